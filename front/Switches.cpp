@@ -1,0 +1,5 @@
+#include "front/Switches.h"
+
+unsigned char SkipMode;
+unsigned char FullPathMode;
+HWND OwnerWindow;

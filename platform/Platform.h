@@ -1,0 +1,15 @@
+// The services the command needs from the system, under their Windows names.
+// The Windows build takes the real declarations from the toolchain; the POSIX
+// build declares the same names, types and constants itself and implements
+// them over the FreeDesktop trash.
+#pragma once
+
+#if defined(_WIN32)
+#include "win32/Win32Api.h"
+#else
+#include "posix/PosixApi.h"
+#endif
+
+// Prepares the process before the entry routine looks at its arguments, and
+// may replace them by the ones the command line splitting rules give.
+void StartUp(int* argc, char*** argv);

@@ -1,0 +1,113 @@
+#include "platform/posix/SystemCalls.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct PlannedFailure {
+    int countdown;
+    int error;
+};
+
+PlannedFailure planned[static_cast<int>(SystemCall::Count)];
+
+// True when this call is the one chosen to fail; errno then holds its error.
+bool FailsNow(SystemCall call)
+{
+    PlannedFailure& failure = planned[static_cast<int>(call)];
+    if (failure.countdown == 0 || --failure.countdown != 0)
+        return false;
+    errno = failure.error;
+    return true;
+}
+
+}  // namespace
+
+void FailSystemCall(SystemCall call, int nth, int error)
+{
+    planned[static_cast<int>(call)] = {nth, error};
+}
+
+void ClearSystemCallFailures()
+{
+    for (PlannedFailure& failure : planned)
+        failure = {0, 0};
+}
+
+namespace sys {
+
+int fstatat(int dir, const char* path, struct stat* status, int flags)
+{
+    return FailsNow(SystemCall::Fstatat) ? -1 : ::fstatat(dir, path, status, flags);
+}
+
+int fstat(int fd, struct stat* status)
+{
+    return FailsNow(SystemCall::Fstat) ? -1 : ::fstat(fd, status);
+}
+
+int open(const char* path, int flags, mode_t mode)
+{
+    return FailsNow(SystemCall::Open) ? -1 : ::open(path, flags, mode);
+}
+
+int openat(int dir, const char* path, int flags, mode_t mode)
+{
+    return FailsNow(SystemCall::Openat) ? -1 : ::openat(dir, path, flags, mode);
+}
+
+ssize_t write(int fd, const void* data, size_t size)
+{
+    return FailsNow(SystemCall::Write) ? -1 : ::write(fd, data, size);
+}
+
+int close(int fd)
+{
+    if (FailsNow(SystemCall::Close)) {
+        ::close(fd);
+        return -1;
+    }
+    return ::close(fd);
+}
+
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags)
+{
+    return FailsNow(SystemCall::Renameat2) ? -1 : ::renameat2(fromDir, from, toDir, to, flags);
+}
+
+int unlinkat(int dir, const char* path, int flags)
+{
+    return FailsNow(SystemCall::Unlinkat) ? -1 : ::unlinkat(dir, path, flags);
+}
+
+int mkdirat(int dir, const char* path, mode_t mode)
+{
+    return FailsNow(SystemCall::Mkdirat) ? -1 : ::mkdirat(dir, path, mode);
+}
+
+ssize_t readlink(const char* path, char* buffer, size_t size)
+{
+    return FailsNow(SystemCall::Readlink) ? -1 : ::readlink(path, buffer, size);
+}
+
+char* getcwd(char* buffer, size_t size)
+{
+    return FailsNow(SystemCall::Getcwd) ? nullptr : ::getcwd(buffer, size);
+}
+
+char* realpath(const char* path, char* resolved)
+{
+    return FailsNow(SystemCall::Realpath) ? nullptr : ::realpath(path, resolved);
+}
+
+DIR* opendir(const char* path)
+{
+    return FailsNow(SystemCall::Opendir) ? nullptr : ::opendir(path);
+}
+
+}  // namespace sys

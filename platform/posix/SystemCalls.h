@@ -1,0 +1,49 @@
+// Every system call that the trash code makes goes through this table, so
+// that a test can make the Nth call of one of them fail with a chosen errno
+// and drive the real code down each of its error paths.
+#pragma once
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+
+enum class SystemCall {
+    Fstatat,
+    Fstat,
+    Open,
+    Openat,
+    Write,
+    Close,
+    Renameat2,
+    Unlinkat,
+    Mkdirat,
+    Readlink,
+    Getcwd,
+    Realpath,
+    Opendir,
+    Count
+};
+
+// Makes the nth call from now (1 for the next one) of `call` fail with `error`.
+void FailSystemCall(SystemCall call, int nth, int error);
+void ClearSystemCallFailures();
+
+namespace sys {
+
+int fstatat(int dir, const char* path, struct stat* status, int flags);
+int fstat(int fd, struct stat* status);
+int open(const char* path, int flags, mode_t mode = 0);
+int openat(int dir, const char* path, int flags, mode_t mode = 0);
+ssize_t write(int fd, const void* data, size_t size);
+int close(int fd);
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags);
+int unlinkat(int dir, const char* path, int flags);
+int mkdirat(int dir, const char* path, mode_t mode);
+ssize_t readlink(const char* path, char* buffer, size_t size);
+char* getcwd(char* buffer, size_t size);
+char* realpath(const char* path, char* resolved);
+DIR* opendir(const char* path);
+
+}  // namespace sys
