@@ -4,4 +4,8 @@ option(BINLO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitize
 if(BINLO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizers' instrumentation makes GCC's flow analysis report
+  # uninitialized uses inside the standard library's own headers (std::regex,
+  # std::function) that cannot happen; the normal build keeps the warning.
+  add_compile_options(-Wno-maybe-uninitialized)
 endif()

@@ -6,7 +6,8 @@ namespace {
 
 void Put(std::string_view piece)
 {
-    std::fwrite(piece.data(), 1, piece.size(), stdout);
+    if (!piece.empty())
+        std::fwrite(piece.data(), 1, piece.size(), stdout);
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Runs the built binlo on real files under a private HOME and checks whole
+# transcripts byte for byte, then lets trash-cli, an independent reader of
+# the FreeDesktop trash, list and restore what binlo trashed.
+set -u
+binlo=$1
+root=$(mktemp -d /tmp/binlo-e2e-XXXXXX)
+trap 'rm -rf "$root"' EXIT
+export HOME=$root/home
+unset XDG_DATA_HOME
+mkdir -p "$HOME" "$root/work"
+cd "$root/work" || exit 1
+work=$(pwd -P)
+failures=0
+passes=0
+banner='Binlo 1.00  Moves files and folders to the Recycle Bin'
+
+check() {  # name, expected, actual
+    if [ "$2" == "$3" ]; then
+        passes=$((passes + 1))
+    else
+        failures=$((failures + 1))
+        echo "FAIL: $1"
+        diff <(printf '%s' "$2" | od -c) <(printf '%s' "$3" | od -c) | head -20
+    fi
+}
+
+# The transcript of one run, and its exit status after a final "#".
+run() {
+    local output status
+    output=$("$binlo" "$@"; printf '#%s' "$?")
+    printf '%s' "$output"
+}
+
+echo 'my notes' > notes.txt
+check "typical run" "$banner
+Full-path ON
+notes.txt ... $work/notes.txt ... Deleted(Moved)
+#0" "$(run /V notes.txt)"
+
+check "failing last file" "$banner
+notes.txt ... Not Exist
+#255" "$(run notes.txt)"
+
+check "lone slash writes a zero byte" "$banner
+Invalid Option "$'\x01'"
+#0" "$("$binlo" / | tr '\0' '\1'; printf '#%s' "${PIPESTATUS[0]}")"
+
+mkdir -p 'a folder/sub'
+echo 'inside' > 'a folder/sub/file'
+echo 'report' > 'report 2026.txt'
+check "file and folder" "$banner
+report 2026.txt ... Deleted(Moved)
+a folder ... Deleted(Moved)
+#0" "$(run 'report 2026.txt' 'a folder')"
+
+listed=$(trash-list | cut -d' ' -f3- | sort)
+check "trash-list shows the original paths" "$work/a folder
+$work/notes.txt
+$work/report 2026.txt" "$listed"
+
+echo 0 | trash-restore "$work/report 2026.txt" >/dev/null
+echo 0 | trash-restore "$work/a folder" >/dev/null
+check "trash-restore brings back the file" "report" "$(cat 'report 2026.txt')"
+check "trash-restore brings back the folder" "inside" "$(cat 'a folder/sub/file')"
+
+# Output lost to a closed pipe must not stop the walk.
+touch first second
+"$binlo" first second | head -c 1 >/dev/null
+check "the walk goes on after the reader leaves" "" "$(ls first second 2>/dev/null)"
+
+echo "end_to_end: $passes passed, $failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,242 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <regex>
+
+#include "platform/Platform.h"
+#include "platform/posix/SystemCalls.h"
+#include "platform/posix/TrashDirectory.h"
+#include "tests/posix/TempHome.h"
+
+namespace {
+
+class TrashTest : public TempHome {
+protected:
+    // The last-error code of one undoable delete of `path`, 0 on success.
+    static DWORD Recycle(const std::string& path, FILEOP_FLAGS flags = 0x005C)
+    {
+        std::string list = path + std::string(2, '\0');
+        SHFILEOPSTRUCTA request{};
+        request.hwnd = GetTopWindow(nullptr);
+        request.wFunc = FO_DELETE;
+        request.pFrom = list.c_str();
+        request.fFlags = flags;
+        int result = SHFileOperationA(&request);
+        DWORD code = GetLastError();
+        EXPECT_EQ(result != 0, code != 0) << "result " << result << " with code " << code;
+        return result == 0 ? 0 : code;
+    }
+
+    static std::string InfoPattern(const std::string& encodedPath)
+    {
+        return "\\[Trash Info\\]\nPath=" + std::regex_replace(encodedPath, std::regex("[.%+]"), "\\$&") +
+               "\nDeletionDate=[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\n";
+    }
+
+    void ExpectTrashed(const std::string& name, const std::string& original, const std::string& content)
+    {
+        EXPECT_FALSE(Exists(original));
+        EXPECT_EQ(ReadFile(Trash("files/" + name)), content);
+        EXPECT_TRUE(std::regex_match(ReadFile(Trash("info/" + name + ".trashinfo")), std::regex(InfoPattern(original))))
+            << ReadFile(Trash("info/" + name + ".trashinfo"));
+    }
+
+    void ExpectUntouched(const std::string& original, const std::string& content)
+    {
+        EXPECT_EQ(ReadFile(original), content);
+        EXPECT_EQ(List(Trash("info")), std::vector<std::string>{});
+        EXPECT_EQ(List(Trash("files")), std::vector<std::string>{});
+    }
+};
+
+TEST_F(TrashTest, MovesAFileIntoANewHomeTrashWithItsInfoFile)
+{
+    MakeFile(Work("notes.txt"), "my notes\n");
+    ASSERT_EQ(Recycle(Work("notes.txt")), 0u);
+    ExpectTrashed("notes.txt", Work("notes.txt"), "my notes\n");
+    for (const char* directory : {"", "files", "info"}) {
+        struct stat status;
+        ASSERT_EQ(stat(Trash(directory).c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0700u) << directory;
+    }
+}
+
+TEST_F(TrashTest, MovesAFolderWholeAndALinkAsItself)
+{
+    mkdir(Work("folder").c_str(), 0700);
+    MakeFile(Work("folder/inside"), "x");
+    MakeFile(Work("target"), "t");
+    symlink("target", Work("link").c_str());
+    ASSERT_EQ(Recycle(Work("folder")), 0u);
+    ASSERT_EQ(Recycle(Work("link")), 0u);
+    EXPECT_EQ(ReadFile(Trash("files/folder/inside")), "x");
+    char target[16] = {};
+    EXPECT_GT(readlink(Trash("files/link").c_str(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "target");
+    EXPECT_EQ(ReadFile(Work("target")), "t");
+}
+
+TEST_F(TrashTest, EncodesEveryByteOfThePathButTheUnreservedOnes)
+{
+    std::string name = "My File%\n\xff~-_.txt";
+    MakeFile(Work(name), "odd");
+    ASSERT_EQ(Recycle(Work(name)), 0u);
+    std::string info = ReadFile(Trash("info/" + name + ".trashinfo"));
+    EXPECT_NE(info.find("\nPath=" + Work() + "/My%20File%25%0A%FF~-_.txt\n"), std::string::npos) << info;
+}
+
+TEST_F(TrashTest, UsesAnAbsoluteXdgDataHomeOnly)
+{
+    std::string data = root_ + "/data";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    MakeFile(Work("a"));
+    ASSERT_EQ(Recycle(Work("a")), 0u);
+    EXPECT_TRUE(Exists(data + "/Trash/files/a"));
+    setenv("XDG_DATA_HOME", "relative/data", 1);
+    MakeFile(Work("b"));
+    ForgetTrashDirectories();
+    ASSERT_EQ(Recycle(Work("b")), 0u);
+    EXPECT_TRUE(Exists(Trash("files/b")));
+}
+
+TEST_F(TrashTest, GivesACollidingNameATagAndOverwritesNothing)
+{
+    mkdir(Work("one").c_str(), 0700);
+    mkdir(Work("two").c_str(), 0700);
+    MakeFile(Work("one/notes.txt"), "first");
+    MakeFile(Work("two/notes.txt"), "second");
+    ASSERT_EQ(Recycle(Work("one/notes.txt")), 0u);
+    ASSERT_EQ(Recycle(Work("two/notes.txt")), 0u);
+    std::vector<std::string> files = List(Trash("files"));
+    ASSERT_EQ(files.size(), 2u);
+    std::string tagged = files[0] == "notes.txt" ? files[1] : files[0];
+    EXPECT_TRUE(std::regex_match(tagged, std::regex("notes\\.[a-z2-9]{8}\\.txt"))) << tagged;
+    ExpectTrashed("notes.txt", Work("one/notes.txt"), "first");
+    ExpectTrashed(tagged, Work("two/notes.txt"), "second");
+}
+
+// A stray entry in files/ without an info file must survive: the rename
+// refuses to replace it and the item takes another name.
+TEST_F(TrashTest, NeverReplacesAStrayEntryInFiles)
+{
+    MakeFile(Work("seed"));
+    ASSERT_EQ(Recycle(Work("seed")), 0u);
+    MakeFile(Trash("files/report"), "stray");
+    MakeFile(Work("report"), "mine");
+    ASSERT_EQ(Recycle(Work("report")), 0u);
+    EXPECT_EQ(ReadFile(Trash("files/report")), "stray");
+    EXPECT_FALSE(Exists(Trash("info/report.trashinfo")));
+    EXPECT_EQ(List(Trash("files")).size(), 3u);
+    EXPECT_EQ(List(Trash("info")).size(), 2u);
+}
+
+TEST_F(TrashTest, TrashesEveryMatchOfAWildcardInOneRequest)
+{
+    MakeFile(Work("w1.log"), "1");
+    MakeFile(Work("w2.log"), "2");
+    MakeFile(Work("keep.txt"), "k");
+    ASSERT_EQ(Recycle(Work("w*.log")), 0u);
+    EXPECT_EQ(List(Trash("files")), (std::vector<std::string>{"w1.log", "w2.log"}));
+    EXPECT_TRUE(Exists(Work("keep.txt")));
+}
+
+struct InjectedFault {
+    const char* title;
+    SystemCall call;
+    int nth;  // counted from the first call of the request, the trash already prepared
+    int error;
+};
+
+void PrintTo(const InjectedFault& fault, std::ostream* out)
+{
+    *out << fault.title;
+}
+
+class TrashFaultTest : public TrashTest, public ::testing::WithParamInterface<InjectedFault> {};
+
+// Whatever step fails, the item stays where it was and no info file of ours
+// is left behind; and the failure is reported, not looped on.
+TEST_P(TrashFaultTest, LeavesTheItemAndNoInfoFile)
+{
+    MakeFile(Work("warm"));
+    ASSERT_EQ(Recycle(Work("warm")), 0u);
+    ASSERT_EQ(std::remove(Trash("files/warm").c_str()), 0);
+    ASSERT_EQ(std::remove(Trash("info/warm.trashinfo").c_str()), 0);
+    MakeFile(Work("precious"), "keep me");
+    FailSystemCall(GetParam().call, GetParam().nth, GetParam().error);
+    EXPECT_EQ(Recycle(Work("precious")), static_cast<DWORD>(GetParam().error));
+    ExpectUntouched(Work("precious"), "keep me");
+}
+
+const InjectedFault faults[] = {
+    {"ItemVanished", SystemCall::Fstatat, 1, ENOENT},
+    {"InfoNotCreatable", SystemCall::Openat, 1, EACCES},
+    {"DiskFullWritingInfo", SystemCall::Write, 1, ENOSPC},
+    {"InfoNotClosable", SystemCall::Close, 1, EIO},
+    {"RenameRefused", SystemCall::Renameat2, 1, EACCES},
+    {"ReadOnlyFilesystem", SystemCall::Openat, 1, EROFS},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, TrashFaultTest, ::testing::ValuesIn(faults),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+TEST_F(TrashTest, ReportsATrashThatCannotBeMade)
+{
+    MakeFile(Work("a"), "a");
+    FailSystemCall(SystemCall::Mkdirat, 1, EACCES);
+    EXPECT_EQ(Recycle(Work("a")), static_cast<DWORD>(EACCES));
+    EXPECT_EQ(ReadFile(Work("a")), "a");
+    MakeFile(home_ + "/.local", "a file where a folder belongs");
+    ForgetTrashDirectories();
+    EXPECT_EQ(Recycle(Work("a")), static_cast<DWORD>(ENOTDIR));
+    EXPECT_EQ(ReadFile(Work("a")), "a");
+}
+
+TEST_F(TrashTest, RefusesTheTrashItselfAndWhatIsInIt)
+{
+    MakeFile(Work("a"), "a");
+    ASSERT_EQ(Recycle(Work("a")), 0u);
+    for (const char* inside : {"", "files", "info", "files/a", "info/a.trashinfo"})
+        EXPECT_EQ(Recycle(Trash(inside)), static_cast<DWORD>(EINVAL)) << inside;
+    EXPECT_EQ(ReadFile(Trash("files/a")), "a");
+    EXPECT_EQ(List(Trash("info")), std::vector<std::string>{"a.trashinfo"});
+}
+
+TEST_F(TrashTest, MovingAnAncestorOfTheTrashLeavesNothingBehind)
+{
+    MakeFile(Work("a"));
+    ASSERT_EQ(Recycle(Work("a")), 0u);
+    EXPECT_EQ(Recycle(home_ + "/.local"), static_cast<DWORD>(EINVAL));
+    EXPECT_EQ(List(Trash("info")), std::vector<std::string>{"a.trashinfo"});
+}
+
+TEST_F(TrashTest, RefusesARequestThatIsNotAnUndoableDelete)
+{
+    MakeFile(Work("a"), "a");
+    EXPECT_EQ(Recycle(Work("a"), 0x0014), static_cast<DWORD>(EINVAL));
+    EXPECT_EQ(ReadFile(Work("a")), "a");
+}
+
+TEST(MessageTest, GivesTheCLibrarysTextOrNone)
+{
+    struct Case {
+        DWORD code;
+        const char* text;
+    };
+    const Case cases[] = {{2, "No such file or directory\n"}, {13, "Permission denied\n"}, {9999, nullptr},
+                          {4294967295u, nullptr}};
+    for (const Case& c : cases) {
+        char* text = nullptr;
+        DWORD length = FormatMessageA(0x1300, nullptr, c.code, 0x0400, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+        if (c.text == nullptr) {
+            EXPECT_EQ(length, 0u) << c.code;
+            continue;
+        }
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::string(text, length), c.text);
+        LocalFree(text);
+    }
+}
+
+}  // namespace
