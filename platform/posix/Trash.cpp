@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/posix/MountPoints.h"
 #include "platform/posix/Paths.h"
 #include "platform/posix/SystemCalls.h"
 #include "platform/posix/TrashDirectory.h"
@@ -97,8 +98,23 @@ int MoveInto(const TrashDirectory& trash, const std::string& path)
     return EEXIST;
 }
 
+// An item on another filesystem goes to that filesystem's own trash, found
+// from the mount point of its real parent directory. So does one whose
+// rename crosses mounts although the devices agree, as with a bind mount.
+int MoveToTopdirTrash(const std::string& path, const TrashDirectory& home)
+{
+    if (IsWithin(path, home.root))
+        return EINVAL;
+    int error = 0;
+    const TrashDirectory* trash = TopdirTrash(MountPointOf(std::string(DirectoryPart(path))), &error);
+    if (trash == nullptr)
+        return error;
+    return MoveInto(*trash, path);
+}
+
 }  // namespace
 
+// Nothing is ever copied across filesystems, and nothing is erased.
 int TrashItem(const std::string& path)
 {
     struct stat item;
@@ -108,8 +124,10 @@ int TrashItem(const std::string& path)
     const TrashDirectory* home = HomeTrash(&error);
     if (home == nullptr)
         return error;
-    // Nothing is ever copied across filesystems, and nothing is erased.
-    if (item.st_dev != home->device)
-        return EXDEV;
-    return MoveInto(*home, path);
+    if (item.st_dev == home->device) {
+        error = MoveInto(*home, path);
+        if (error != EXDEV)
+            return error;
+    }
+    return MoveToTopdirTrash(path, *home);
 }

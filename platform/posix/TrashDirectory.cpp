@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
+#include "platform/posix/MountPoints.h"
 #include "platform/posix/SystemCalls.h"
 
 namespace {
@@ -18,6 +20,7 @@ constexpr mode_t PrivateMode = 0700;
 constexpr int DirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 std::unique_ptr<TrashDirectory> home;
+std::map<std::string, std::unique_ptr<TrashDirectory>> topdirs;
 
 std::string HomeDirectory()
 {
@@ -109,7 +112,74 @@ int OpenHomeTrash(TrashDirectory* trash)
     return PrepareTrash(top, trash);
 }
 
+// Opens, creating it private when missing, a directory that must be a real
+// one owned by us: a planted link or someone else's folder is never used.
+int OpenOwnDirectory(int parent, const std::string& name, int* fd)
+{
+    *fd = sys::openat(parent, name.c_str(), DirectoryFlags | O_NOFOLLOW);
+    if (*fd < 0 && errno == ENOENT) {
+        if (sys::mkdirat(parent, name.c_str(), PrivateMode) != 0 && errno != EEXIST)
+            return errno;
+        *fd = sys::openat(parent, name.c_str(), DirectoryFlags | O_NOFOLLOW);
+    }
+    if (*fd < 0)
+        return errno == ELOOP ? ENOTDIR : errno;
+    struct stat status;
+    int error = sys::fstat(*fd, &status) != 0 ? errno : status.st_uid != getuid() ? EPERM : 0;
+    if (error != 0)
+        sys::close(*fd);
+    return error;
+}
+
+// The shared .Trash counts only as a real directory with the sticky bit, so
+// that no user can remove or replace another's folder in it.
+int OpenSharedTrash(int top, const std::string& uid, int* fd)
+{
+    int shared = sys::openat(top, ".Trash", DirectoryFlags | O_NOFOLLOW);
+    if (shared < 0)
+        return errno;
+    struct stat status;
+    int error = sys::fstat(shared, &status) != 0 ? errno : (status.st_mode & S_ISVTX) ? 0 : EPERM;
+    if (error == 0)
+        error = OpenOwnDirectory(shared, uid, fd);
+    sys::close(shared);
+    return error;
+}
+
+int OpenTopdirTrash(const std::string& topdir, TrashDirectory* trash)
+{
+    int top = sys::open(topdir.c_str(), DirectoryFlags);
+    if (top < 0)
+        return errno;
+    std::string uid = std::to_string(getuid());
+    std::string prefix = topdir == "/" ? "/" : topdir + "/";
+    int fd = -1;
+    int error = OpenSharedTrash(top, uid, &fd);
+    trash->root = prefix + ".Trash/" + uid;
+    if (error != 0) {
+        error = OpenOwnDirectory(top, ".Trash-" + uid, &fd);
+        trash->root = prefix + ".Trash-" + uid;
+    }
+    sys::close(top);
+    if (error != 0)
+        return error;
+    trash->topdir = prefix;
+    return PrepareTrash(fd, trash);
+}
+
 }  // namespace
+
+const TrashDirectory* TopdirTrash(const std::string& topdir, int* error)
+{
+    auto known = topdirs.find(topdir);
+    if (known != topdirs.end())
+        return known->second.get();
+    auto trash = std::make_unique<TrashDirectory>();
+    *error = OpenTopdirTrash(topdir, trash.get());
+    if (*error != 0)
+        return nullptr;
+    return (topdirs[topdir] = std::move(trash)).get();
+}
 
 const TrashDirectory* HomeTrash(int* error)
 {
@@ -128,4 +198,8 @@ void ForgetTrashDirectories()
     if (home)
         Close(home.get());
     home.reset();
+    for (auto& known : topdirs)
+        Close(known.second.get());
+    topdirs.clear();
+    ForgetMountPoints();
 }

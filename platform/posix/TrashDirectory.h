@@ -18,5 +18,10 @@ struct TrashDirectory {
 // The home trash, created when missing; null with *error set when it cannot be used.
 const TrashDirectory* HomeTrash(int* error);
 
+// The trash of the filesystem mounted at `topdir`: $topdir/.Trash/$uid behind
+// a sticky .Trash, else $topdir/.Trash-$uid; null with *error set when
+// neither can be used safely.
+const TrashDirectory* TopdirTrash(const std::string& topdir, int* error);
+
 // Closes every prepared trash, so the next use looks afresh.
 void ForgetTrashDirectories();

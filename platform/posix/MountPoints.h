@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// The mount point that holds `directory`, a real absolute path: the longest
+// mount point that is a prefix of it. The table is read once and kept.
+std::string MountPointOf(const std::string& directory);
+
+// Drops the kept table, for when mounts have changed.
+void ForgetMountPoints();

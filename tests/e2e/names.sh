@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Every kind of name a user can give: binlo trashes each as one item, and
+# trash-cli lists it under its exact original path and restores it byte for byte.
+set -u
+binlo=$1
+root=$(mktemp -d /tmp/binlo-names-XXXXXX)
+trap 'rm -rf "$root"' EXIT
+export HOME=$root/home
+unset XDG_DATA_HOME
+mkdir -p "$HOME" "$root/work"
+cd "$root/work" || exit 1
+work=$(pwd -P)
+failures=0
+passes=0
+
+check() {  # what, expected, actual
+    if [ "$2" == "$3" ]; then
+        passes=$((passes + 1))
+    else
+        failures=$((failures + 1))
+        printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+    fi
+}
+
+long=$(printf 'L%.0s' $(seq 255))
+names=(
+    $'new\nline' '100%' 'with space' 'back\slash' '-leading' "$long" 'lit*ral' 'what?' 'tab	in'
+)
+# trash-cli decodes Path as UTF-8 with replacement characters, so a name
+# that is not UTF-8 is checked by decoding its info file independently.
+odd=$'\xff\xfe not utf-8'
+for name in "${names[@]}"; do
+    printf 'content of %s' "$name" > "$name"
+    check "trash $(printf %q "$name")" "$name ... Deleted(Moved)" "$("$binlo" "$name" | tail -n +2)"
+done
+
+printf 'odd' > "$odd"
+check "trash a name that is not UTF-8" "$odd ... Deleted(Moved)" "$("$binlo" "$odd" | tail -n +2)"
+decoded=$(python3 -c '
+import sys, urllib.parse
+for line in open(sys.argv[1], "rb"):
+    if line.startswith(b"Path="):
+        sys.stdout.buffer.write(urllib.parse.unquote_to_bytes(line[5:].rstrip(b"\n")))
+' "$HOME/.local/share/Trash/info/$odd.trashinfo")
+check "a name that is not UTF-8 keeps its bytes" "$work/$odd" "$decoded"
+
+# The 255-byte name is kept whole in the info file though its files/ entry is shortened.
+check "shortened entry" "245" "$(ls "$HOME/.local/share/Trash/files" | awk '{ print length($0) }' | sort -n | tail -1)"
+
+listing=$(trash-list)
+for name in "${names[@]}"; do
+    case "$listing" in
+        *" $work/$name"*) passes=$((passes + 1)) ;;
+        *) failures=$((failures + 1)); printf 'FAIL: trash-list lacks %q\n' "$name" ;;
+    esac
+    echo 0 | trash-restore "$work/$name" >/dev/null 2>&1
+    check "restore $(printf %q "$name")" "content of $name" "$(cat -- "$name" 2>/dev/null)"
+done
+
+mkdir folder
+echo x > folder/inside
+ln -s folder dirlink
+ln -s nowhere dangling
+echo f > file
+mkfifo fifo
+python3 -c 'import socket; socket.socket(socket.AF_UNIX).bind("socket")'
+check "links, folders, special files" "dirlink/ ... Deleted(Moved)
+dangling ... Deleted(Moved)
+folder/ ... Deleted(Moved)
+file/ ... Not Exist
+fifo ... Deleted(Moved)
+socket ... Deleted(Moved)" "$("$binlo" dirlink/ dangling folder/ file/ fifo socket | tail -n +2)"
+check "the link went, not its target" "folder/inside" "$(cd "$HOME/.local/share/Trash/files" && ls -d dirlink folder/inside | tail -1)"
+[ -L "$HOME/.local/share/Trash/files/dirlink" ] && passes=$((passes + 1)) || { failures=$((failures + 1)); echo "FAIL: dirlink is not a link in the trash"; }
+
+check "a trash is never trashed" "Trash ... OP-Faild(22) Invalid argument
+Trash/files ... OP-Faild(22) Invalid argument" "$(cd "$HOME/.local/share" && "$binlo" Trash Trash/files | tail -n +2)"
+
+echo "names: $passes passed, $failures failed"
+[ "$failures" -eq 0 ]
