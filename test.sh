@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake make g++ libgtest-dev libgmock-dev trash-cli file util-linux)
+packages=(cmake make g++ libgtest-dev libgmock-dev trash-cli file util-linux python3)
 
 missing_packages() {
     local package
@@ -36,6 +36,24 @@ build_and_test() {  # build folder, extra CMake arguments...
     ctest --test-dir "$folder" --output-on-failure -j "$(nproc)"
 }
 
+# The Windows build needs the cross toolchain and Wine (32-bit), the fuzz
+# target clang's libFuzzer; both are installed here when we are root.
+windows_packages=(g++-mingw-w64-i686 googletest wine wine32:i386 wine64 xvfb xauth)
+fuzz_packages=(clang libclang-rt-14-dev)
+
 install_packages "${packages[@]}"
 build_and_test build/normal
 build_and_test build/sanitize -DBINLO_SANITIZE=ON
+
+if [ "$(id -u)" -eq 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+    apt-get update -qq
+fi
+install_packages "${fuzz_packages[@]}"
+cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DBINLO_FUZZ=ON -DBINLO_FUZZ_SECONDS=30 >/dev/null
+cmake --build build/fuzz --target command_line_fuzz -j "$(nproc)"
+ctest --test-dir build/fuzz --output-on-failure -R command_line_fuzz
+install_packages "${windows_packages[@]}"
+build_and_test build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake \
+    -DBINLO_POSIX_PROGRAM="$PWD/build/normal/binlo"
+file build/win32/binlo.exe

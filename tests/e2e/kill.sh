@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Kills binlo with SIGKILL at random moments of long runs, again and again,
+# and then accounts for every file: none may be lost or left half-trashed.
+set -u
+binlo=$1
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(mktemp -d /tmp/binlo-kill-XXXXXX)
+trap 'rm -rf "$root"' EXIT
+export HOME=$root/home
+unset XDG_DATA_HOME
+mkdir -p "$HOME" "$root/work"
+cd "$root/work" || exit 1
+count=0
+for folder in d0 d1 d2; do
+    mkdir "$folder"
+    for i in $(seq 1000); do
+        printf '%s' "$folder/f$i" > "$folder/f$i"
+        count=$((count + 1))
+    done
+done
+
+for round in $(seq 12); do
+    mapfile -t left < <(find d0 d1 d2 -type f | sort -R)
+    [ "${#left[@]}" -eq 0 ] && break
+    "$binlo" "${left[@]}" >/dev/null &
+    sleep "0.0$((RANDOM % 9 + 1))"
+    kill -KILL $! 2>/dev/null
+    wait $! 2>/dev/null
+done
+python3 "$here/account.py" "$root/work" "$HOME/.local/share/Trash" "$count" || exit 1
+
+# Concurrent runs trashing items of one name all succeed, each under its own entry.
+for p in $(seq 8); do
+    for i in $(seq 100); do
+        mkdir -p "c$p/$i"
+        printf '%s' "c$p/$i/note.txt" > "c$p/$i/note.txt"
+    done
+done
+for p in $(seq 8); do
+    (cd "c$p" && "$binlo" */note.txt > "$root/out$p") &
+done
+wait
+moved=$(cat "$root"/out* | grep -c ' ... Deleted(Moved)$')
+[ "$moved" -eq 800 ] || { echo "FAIL: $moved of 800 concurrent trashes reported moved"; exit 1; }
+python3 "$here/account.py" "$root/work" "$HOME/.local/share/Trash" "$((count + 800))"

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Runs the Windows build under Wine on real files and checks whole
+# transcripts byte for byte, CR LF line ends included. Usage:
+#   wine_end_to_end.sh binlo.exe launcher.exe [posix-binlo]
+set -u
+exe=$1
+launcher=$2
+posix=${3:-}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(mktemp -d /tmp/binlo-wine-e2e-XXXXXX)
+export HOME=$root/home
+unset XDG_DATA_HOME
+export BINLO_WINEPREFIX=${BINLO_WINEPREFIX:-${TMPDIR:-/tmp}/binlo-wine-$(id -u)}
+mkdir -p "$HOME" "$root/work"
+cd "$root/work" || exit 1
+work=$(pwd -P)
+winwork="Z:${work//\//\\}"
+cr=$'\r'
+failures=0
+passes=0
+banner="Binlo 1.00  Moves files and folders to the Recycle Bin$cr"
+
+cleanup() {
+    WINEPREFIX=$BINLO_WINEPREFIX wineserver -k 2>/dev/null
+    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+    rm -rf "$root"
+}
+trap cleanup EXIT
+
+check() {  # what, expected, actual
+    if [ "$2" == "$3" ]; then
+        passes=$((passes + 1))
+    else
+        failures=$((failures + 1))
+        printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+    fi
+}
+
+# The transcript of one run with its exit status after a final "#"; zero
+# bytes are shown as \1 so the shell keeps them.
+run() {
+    "$here/run-in-wine.sh" "$exe" "$@" | tr '\0' '\1'
+    printf '#%s' "${PIPESTATUS[0]}"
+}
+
+# Without a display there is no top window, and nothing is handled.
+WINEPREFIX=$BINLO_WINEPREFIX wineserver -k 2>/dev/null
+touch kept
+check "no top window aborts" "$banner
+Can't GetTopWin ... Abort!!$cr
+#255" "$(env -u DISPLAY -u WAYLAND_DISPLAY "$here/run-in-wine.sh" "$exe" /S kept | tr '\0' '\1'; printf '#%s' "${PIPESTATUS[0]}")"
+check "the aborted run left the file" "kept" "$(ls kept)"
+WINEPREFIX=$BINLO_WINEPREFIX wineserver -k 2>/dev/null
+
+# Every other run has a display, so that there is a top window.
+display=:$((RANDOM % 400 + 100))
+Xvfb "$display" -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+sleep 1
+
+echo 'my notes' > notes.txt
+check "typical run" "$banner
+Full-path ON$cr
+notes.txt ... $winwork\\notes.txt ... Deleted(Moved)$cr
+#0" "$(run /V notes.txt)"
+check "the item is in the home trash" "my notes" "$(cat "$HOME/.local/share/Trash/files/notes.txt" 2>/dev/null)"
+check "with its original path" "Path=$work/notes.txt" "$(grep '^Path=' "$HOME/.local/share/Trash/info/notes.txt.trashinfo" 2>/dev/null)"
+
+check "usage" "$banner
+Usage: Binlo cmd [cmd ...]$cr
+  cmd: File-name or Option$cr
+  opt: /S ... Skip Go Binlo$cr
+       /V ... Dsiplay Full-path$cr
+#0" "$(run)"
+
+echo a > a.txt
+check "options, skip and missing names" "$banner
+Skip Go-Binlo Action ON$cr
+a.txt ... Skipped$cr
+Invalid Option x$cr
+Invalid Option "$'\1'"$cr
+gone.txt ... Not Exist$cr
+#255" "$(run /s a.txt /x / gone.txt)"
+check "a skipped file stays" "a" "$(cat a.txt)"
+
+check "an unresolvable name, and the same file twice" "$banner
+ ... Full-path:Failed(123) Invalid name.$cr$cr
+a.txt ... Deleted(Moved)$cr
+a.txt ... Not Exist$cr
+#255" "$(run "" a.txt a.txt)"
+
+# The raw command line goes through the program's own splitting rules.
+echo b > 'b c.txt'
+echo q > 'say"hi'
+check "raw command line" "$banner
+Skip Go-Binlo Action ON$cr
+b c.txt ... Skipped$cr
+say\"hi ... Skipped$cr
+dir\" /V x ... Not Exist$cr
+#255" "$(BINLO_PROGRAM=$exe \
+    BINLO_RAW_COMMAND_LINE='binlo.exe /S "b c.txt" say\"hi "dir\" /V x' \
+    "$here/run-in-wine.sh" "$launcher" | tr '\0' '\1'; printf '#%s' "${PIPESTATUS[0]}")"
+
+# The two builds tell the same story, but for the path form, the line ends
+# and the system's texts.
+if [ -n "$posix" ]; then
+    scenario() {  # program...
+        rm -rf scene && mkdir scene && cd scene || return
+        echo x > one.txt && mkdir folder && echo y > folder/f
+        "$@" /S one.txt /V missing one.txt folder /x "" one.txt
+        cd ..
+    }
+    normalize() { tr -d '\r' | sed -e 's|Z:\\.*\\scene\\|/SCENE/|; s|/.*/scene/|/SCENE/|; s/\(Failed(\)[0-9]*) .*/\1code) text/'; }
+    windows=$(scenario "$here/run-in-wine.sh" "$exe" | normalize)
+    linux=$(HOME=$root/posix-home scenario "$posix" | normalize)
+    check "both builds agree" "$linux" "$windows"
+else
+    echo "SKIPPED: the comparison with the POSIX build (no POSIX binlo given)"
+fi
+
+echo "wine_end_to_end: $passes passed, $failures failed"
+[ "$failures" -eq 0 ]
