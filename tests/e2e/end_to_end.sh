@@ -4,26 +4,9 @@
 # the FreeDesktop trash, list and restore what binlo trashed.
 set -u
 binlo=$1
-root=$(mktemp -d /tmp/binlo-e2e-XXXXXX)
-trap 'rm -rf "$root"' EXIT
-export HOME=$root/home
-unset XDG_DATA_HOME
-mkdir -p "$HOME" "$root/work"
-cd "$root/work" || exit 1
-work=$(pwd -P)
-failures=0
-passes=0
+. "$(dirname "$0")/lib.sh"
+enter_sandbox binlo-e2e
 banner='Binlo 1.00  Moves files and folders to the Recycle Bin'
-
-check() {  # name, expected, actual
-    if [ "$2" == "$3" ]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        echo "FAIL: $1"
-        diff <(printf '%s' "$2" | od -c) <(printf '%s' "$3" | od -c) | head -20
-    fi
-}
 
 # The transcript of one run, and its exit status after a final "#".
 run() {
@@ -69,5 +52,4 @@ touch first second
 "$binlo" first second | head -c 1 >/dev/null
 check "the walk goes on after the reader leaves" "" "$(ls first second 2>/dev/null)"
 
-echo "end_to_end: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+report end_to_end

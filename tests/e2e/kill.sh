@@ -4,12 +4,8 @@
 set -u
 binlo=$1
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(mktemp -d /tmp/binlo-kill-XXXXXX)
-trap 'rm -rf "$root"' EXIT
-export HOME=$root/home
-unset XDG_DATA_HOME
-mkdir -p "$HOME" "$root/work"
-cd "$root/work" || exit 1
+. "$here/lib.sh"
+enter_sandbox binlo-kill
 count=0
 for folder in d0 d1 d2; do
     mkdir "$folder"

@@ -3,24 +3,8 @@
 # trash-cli lists it under its exact original path and restores it byte for byte.
 set -u
 binlo=$1
-root=$(mktemp -d /tmp/binlo-names-XXXXXX)
-trap 'rm -rf "$root"' EXIT
-export HOME=$root/home
-unset XDG_DATA_HOME
-mkdir -p "$HOME" "$root/work"
-cd "$root/work" || exit 1
-work=$(pwd -P)
-failures=0
-passes=0
-
-check() {  # what, expected, actual
-    if [ "$2" == "$3" ]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    fi
-}
+. "$(dirname "$0")/lib.sh"
+enter_sandbox binlo-names
 
 long=$(printf 'L%.0s' $(seq 255))
 names=(
@@ -76,5 +60,4 @@ check "the link went, not its target" "folder/inside" "$(cd "$HOME/.local/share/
 check "a trash is never trashed" "Trash ... OP-Faild(22) Invalid argument
 Trash/files ... OP-Faild(22) Invalid argument" "$(cd "$HOME/.local/share" && "$binlo" Trash Trash/files | tail -n +2)"
 
-echo "names: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+report names

@@ -7,33 +7,16 @@ exe=$1
 launcher=$2
 posix=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(mktemp -d /tmp/binlo-wine-e2e-XXXXXX)
-export HOME=$root/home
-unset XDG_DATA_HOME
+. "$here/../e2e/lib.sh"
+enter_sandbox binlo-wine-e2e
 export BINLO_WINEPREFIX=${BINLO_WINEPREFIX:-${TMPDIR:-/tmp}/binlo-wine-$(id -u)}
-mkdir -p "$HOME" "$root/work"
-cd "$root/work" || exit 1
-work=$(pwd -P)
 winwork="Z:${work//\//\\}"
 cr=$'\r'
-failures=0
-passes=0
 banner="Binlo 1.00  Moves files and folders to the Recycle Bin$cr"
 
 cleanup() {
     WINEPREFIX=$BINLO_WINEPREFIX wineserver -k 2>/dev/null
     [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
-    rm -rf "$root"
-}
-trap cleanup EXIT
-
-check() {  # what, expected, actual
-    if [ "$2" == "$3" ]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    fi
 }
 
 # The transcript of one run with its exit status after a final "#"; zero
@@ -119,5 +102,4 @@ else
     echo "SKIPPED: the comparison with the POSIX build (no POSIX binlo given)"
 fi
 
-echo "wine_end_to_end: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+report wine_end_to_end
