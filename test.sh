@@ -45,15 +45,26 @@ install_packages "${packages[@]}"
 build_and_test build/normal
 build_and_test build/sanitize -DBINLO_SANITIZE=ON
 
+# Elsewhere than as root, a part whose tools are missing is reported skipped.
+can_install() {
+    if [ "$(id -u)" -ne 0 ] && [ -n "$(missing_packages "$@")" ]; then
+        echo "SKIPPED: needs $(missing_packages "$@" | tr '\n' ' ')(install them, or run as root)"
+        return 1
+    fi
+    install_packages "$@" || { echo "test.sh: cannot install $*" >&2; exit 1; }
+}
+
 if [ "$(id -u)" -eq 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386
     apt-get update -qq
 fi
-install_packages "${fuzz_packages[@]}"
-cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DBINLO_FUZZ=ON -DBINLO_FUZZ_SECONDS=30 >/dev/null
-cmake --build build/fuzz --target command_line_fuzz -j "$(nproc)"
-ctest --test-dir build/fuzz --output-on-failure -R command_line_fuzz
-install_packages "${windows_packages[@]}"
-build_and_test build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake \
-    -DBINLO_POSIX_PROGRAM="$PWD/build/normal/binlo"
-file build/win32/binlo.exe
+if can_install "${fuzz_packages[@]}"; then
+    cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DBINLO_FUZZ=ON -DBINLO_FUZZ_SECONDS=30 >/dev/null
+    cmake --build build/fuzz --target command_line_fuzz -j "$(nproc)"
+    ctest --test-dir build/fuzz --output-on-failure -R command_line_fuzz
+fi
+if can_install "${windows_packages[@]}"; then
+    build_and_test build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake \
+        -DBINLO_POSIX_PROGRAM="$PWD/build/normal/binlo"
+    file build/win32/binlo.exe
+fi

@@ -36,11 +36,10 @@ check "the aborted run left the file" "kept" "$(ls kept)"
 WINEPREFIX=$BINLO_WINEPREFIX wineserver -k 2>/dev/null
 
 # Every other run has a display, so that there is a top window.
-display=:$((RANDOM % 400 + 100))
-Xvfb "$display" -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -nolisten tcp 3>"$root/display" >/dev/null 2>&1 &
 xvfb=$!
-export DISPLAY=$display
-sleep 1
+for _ in $(seq 100); do [ -s "$root/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$root/display")
 
 echo 'my notes' > notes.txt
 check "typical run" "$banner
@@ -90,8 +89,8 @@ dir\" /V x ... Not Exist$cr
 if [ -n "$posix" ]; then
     scenario() {  # program...
         rm -rf scene && mkdir scene && cd scene || return
-        echo x > one.txt && mkdir folder && echo y > folder/f
-        "$@" /S one.txt /V missing one.txt folder /x "" one.txt
+        echo x > one.txt && echo z > two.txt && mkdir folder && echo y > folder/f
+        "$@" one.txt /V missing folder /x "" one.txt /S two.txt
         cd ..
     }
     normalize() { tr -d '\r' | sed -e 's|Z:\\.*\\scene\\|/SCENE/|; s|/.*/scene/|/SCENE/|; s/\(Failed(\)[0-9]*) .*/\1code) text/'; }
