@@ -9,6 +9,9 @@ posix=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/lib.sh"
 enter_sandbox binlo-wine-e2e
+# Wine's shell makes the Trash folder but not its parents, which a user's
+# home has.
+mkdir -p "$HOME/.local/share"
 export BINLO_WINEPREFIX=${BINLO_WINEPREFIX:-${TMPDIR:-/tmp}/binlo-wine-$(id -u)}
 winwork="Z:${work//\//\\}"
 cr=$'\r'
@@ -96,6 +99,7 @@ if [ -n "$posix" ]; then
     normalize() { tr -d '\r' | sed -e 's|Z:\\.*\\scene\\|/SCENE/|; s|/.*/scene/|/SCENE/|; s/\(Failed(\)[0-9]*) .*/\1code) text/'; }
     windows=$(scenario "$here/run-in-wine.sh" "$exe" | normalize)
     linux=$(HOME=$root/posix-home scenario "$posix" | normalize)
+    check "the scenario ran" "10" "$(printf '%s\n' "$linux" | wc -l)"
     check "both builds agree" "$linux" "$windows"
 else
     echo "SKIPPED: the comparison with the POSIX build (no POSIX binlo given)"
