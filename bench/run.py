@@ -95,6 +95,17 @@ def ratio_line(times):
     return ", ".join(f"{t} {times[t] / times['binlo']:.2f}x" for t in times if t != "binlo")
 
 
+def update_readme(report):
+    """Puts the latest figures into the README, between its two markers."""
+    path = os.path.join(here, "..", "README.md")
+    text = open(path).read()
+    begin = text.index("<!-- bench results")
+    begin = text.index("\n", begin) + 1
+    end = text.index("<!-- end of bench results -->")
+    with open(path, "w") as out:
+        out.write(text[:begin] + report.strip() + "\n" + text[end:])
+
+
 def main():
     subprocess.run(f"{make} one", shell=True, check=True)
     every = list(TOOLS)
@@ -139,6 +150,7 @@ def main():
     print(report)
     with open(os.path.join(here, "results.md"), "w") as out:
         out.write(report)
+    update_readme(report)
     data = os.path.join(here, "scaling.dat")
     with open(data, "w") as out:
         out.write("# items binlo floor gio-trash trash-put (seconds)\n")
