@@ -116,14 +116,8 @@ int OpenHomeTrash(TrashDirectory* trash)
 // one owned by us: a planted link or someone else's folder is never used.
 int OpenOwnDirectory(int parent, const std::string& name, int* fd)
 {
-    *fd = sys::openat(parent, name.c_str(), DirectoryFlags | O_NOFOLLOW);
-    if (*fd < 0 && errno == ENOENT) {
-        if (sys::mkdirat(parent, name.c_str(), PrivateMode) != 0 && errno != EEXIST)
-            return errno;
-        *fd = sys::openat(parent, name.c_str(), DirectoryFlags | O_NOFOLLOW);
-    }
-    if (*fd < 0)
-        return errno == ELOOP ? ENOTDIR : errno;
+    if (int error = OpenSubdirectory(parent, name.c_str(), fd))
+        return error == ELOOP ? ENOTDIR : error;
     struct stat status;
     int error = sys::fstat(*fd, &status) != 0 ? errno : status.st_uid != getuid() ? EPERM : 0;
     if (error != 0)
