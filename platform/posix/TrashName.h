@@ -8,7 +8,8 @@
 // The longest name whose ".trashinfo" file still fits in one component.
 constexpr size_t LongestTrashName = 255 - 10;
 
-// The item's own name, shortened when needed to fit.
+// The item's own name, shortened when needed to fit; a long name keeps its
+// extension. Never empty, "." or "..".
 std::string FirstTrashName(std::string_view name);
 
 // The name with a tag drawn from `random` before its extension, for when the

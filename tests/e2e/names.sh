@@ -31,6 +31,17 @@ check "a name that is not UTF-8 keeps its bytes" "$work/$odd" "$decoded"
 # The 255-byte name is kept whole in the info file though its files/ entry is shortened.
 check "shortened entry" "245" "$(ls "$HOME/.local/share/Trash/files" | awk '{ print length($0) }' | sort -n | tail -1)"
 
+# A long Latin-1 name is cut at the byte, and a long name keeps its extension.
+latin1=$(printf '\xa3%.0s' $(seq 250))
+longtxt=$(printf 'a%.0s' $(seq 250)).txt
+for name in "$latin1" "$longtxt"; do
+    echo kept > "$name"
+    check "trash a 250-byte name" "$name ... Deleted(Moved)" "$("$binlo" "$name" | tail -n +2)"
+done
+check "Latin-1 entry cut at the byte" "yes" \
+    "$([ -f "$HOME/.local/share/Trash/files/$(printf '\xa3%.0s' $(seq 245))" ] && echo yes)"
+check "the extension stays" "$(printf 'a%.0s' $(seq 241)).txt" "$(cd "$HOME/.local/share/Trash/files" && ls -d a*.txt)"
+
 listing=$(trash-list)
 for name in "${names[@]}"; do
     case "$listing" in
