@@ -4,27 +4,40 @@
 
 namespace {
 
+// Once a write has failed, the stream may hold, or have lost, part of what
+// went before; anything written after it could end up on another name's
+// line. So from then on nothing more is written at all.
+bool OutputFailed()
+{
+    return std::ferror(stdout) != 0;
+}
+
 void Put(std::string_view piece)
 {
-    if (!piece.empty())
+    if (!piece.empty() && !OutputFailed())
         std::fwrite(piece.data(), 1, piece.size(), stdout);
+}
+
+void Flush()
+{
+    if (!OutputFailed())
+        std::fflush(stdout);
 }
 
 }  // namespace
 
-// A failed write is not checked: the stream drops what follows and the walk
-// goes on regardless.
+// The walk goes on whether or not its lines can be written.
 void Write(std::string_view first, std::string_view second)
 {
     Put(first);
     Put(second);
-    std::fflush(stdout);
+    Flush();
 }
 
 void WriteLine(std::string_view first, std::string_view second)
 {
     Put(first);
     Put(second);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    Put("\n");
+    Flush();
 }
