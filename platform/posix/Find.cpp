@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
-#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/posix/LastError.h"
+#include "platform/posix/NamedItems.h"
 #include "platform/posix/Paths.h"
 #include "platform/posix/SystemCalls.h"
 #include "platform/posix/Wildcard.h"
@@ -33,24 +34,32 @@ void Describe(const std::string& path, const struct stat& status, WIN32_FIND_DAT
     std::memcpy(findData->cFileName, name.data(), std::min<size_t>(name.size(), MAX_PATH - 1));
 }
 
-// A name that exists literally is found as itself, even with "*" or "?" in
-// it; only otherwise do the wildcards match.
+// The first match is enough to tell that something exists, so a pattern
+// over a large folder is tested without holding its matches.
 int FindEntry(const char* name, std::string* found, struct stat* status)
 {
-    if (sys::fstatat(AT_FDCWD, name, status, AT_SYMLINK_NOFOLLOW) == 0) {
-        *found = name;
-        return 0;
-    }
-    int error = errno;
-    if (error != ENOENT || !HasWildcard(name))
+    NameDenotes denotes;
+    if (int error = WhatNameDenotes(name, &denotes))
         return error;
-    for (const std::string& match : ExpandWildcard(name)) {
-        if (sys::fstatat(AT_FDCWD, match.c_str(), status, AT_SYMLINK_NOFOLLOW) == 0) {
-            *found = match;
-            return 0;
-        }
+    if (denotes == NameDenotes::Matches)
+        return FirstMatch(name, found, status);
+    *found = name;
+    return sys::fstatat(AT_FDCWD, name, status, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
+Search* NewSearch(const char* name, WIN32_FIND_DATAA* findData, int* error)
+{
+    try {
+        std::string found;
+        struct stat status;
+        if ((*error = FindEntry(name, &found, &status)) != 0)
+            return nullptr;
+        Describe(found, status, findData);
+        return new Search{found};
+    } catch (const std::bad_alloc&) {
+        *error = ENOMEM;
+        return nullptr;
     }
-    return ENOENT;
 }
 
 }  // namespace
@@ -58,14 +67,13 @@ int FindEntry(const char* name, std::string* found, struct stat* status)
 // The test is lstat's: a link is found as itself, a dangling one included.
 HANDLE FindFirstFileA(LPCSTR name, WIN32_FIND_DATAA* findData)
 {
-    std::string found;
-    struct stat status;
-    if (int error = FindEntry(name, &found, &status)) {
-        SetLastError(error);
+    int error = 0;
+    Search* search = NewSearch(name, findData, &error);
+    if (search == nullptr) {
+        SetLastError(static_cast<DWORD>(error));
         return INVALID_HANDLE_VALUE;
     }
-    Describe(found, status, findData);
-    return new Search{found};
+    return search;
 }
 
 BOOL FindClose(HANDLE search)

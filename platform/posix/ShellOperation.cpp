@@ -1,47 +1,70 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
-#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/posix/FullPath.h"
 #include "platform/posix/LastError.h"
-#include "platform/posix/SystemCalls.h"
+#include "platform/posix/NamedItems.h"
 #include "platform/posix/Trash.h"
 #include "platform/posix/Wildcard.h"
 
 namespace {
 
-// A name that exists literally is one item; otherwise its wildcards stand
-// for every entry they match.
-std::vector<std::string> ItemsNamedBy(const std::string& name)
+// Running out of memory fails the one match, as any other error would.
+int TrashMatch(const Matches& matches, uint32_t start)
 {
-    struct stat status;
-    if (!HasWildcard(name) || sys::fstatat(AT_FDCWD, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
-        return {name};
-    return ExpandWildcard(name);
+    try {
+        return TrashItem(MatchPath(matches, start));
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
+}
+
+// Each match is an item of its own: one that cannot be moved keeps none of
+// the others from going, and the first failure is the one reported.
+int TrashMatches(const std::string& pattern)
+{
+    Matches matches;
+    if (int error = ListMatches(pattern, &matches))
+        return error;
+    if (matches.starts.empty())
+        return ENOENT;
+    int firstError = 0;
+    for (uint32_t start : matches.starts) {
+        int error = TrashMatch(matches, start);
+        if (firstError == 0)
+            firstError = error;
+    }
+    return firstError;
 }
 
 // The callers hand over full paths; a relative one is resolved as the
 // full-path service would.
-int TrashName(const char* name)
+int TrashNamedItems(const char* name)
 {
     std::string full = name;
     if (name[0] != '/') {
         if (int error = ResolveFullPath(name, &full))
             return error;
     }
-    std::vector<std::string> items = ItemsNamedBy(full);
-    if (items.empty())
-        return ENOENT;
-    for (const std::string& item : items) {
-        if (int error = TrashItem(item))
-            return error;
+    NameDenotes denotes;
+    if (int error = WhatNameDenotes(full.c_str(), &denotes))
+        return error;
+    return denotes == NameDenotes::Matches ? TrashMatches(full) : TrashItem(full);
+}
+
+// Running out of memory is an error like any other, reported on the line;
+// nothing that could not be allocated has been moved.
+int TrashName(const char* name)
+{
+    try {
+        return TrashNamedItems(name);
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
     }
-    return 0;
 }
 
 // Only a delete that may be undone is ours to do: this layer moves items to

@@ -90,11 +90,6 @@ int mkdirat(int dir, const char* path, mode_t mode)
     return FailsNow(SystemCall::Mkdirat) ? -1 : ::mkdirat(dir, path, mode);
 }
 
-ssize_t readlink(const char* path, char* buffer, size_t size)
-{
-    return FailsNow(SystemCall::Readlink) ? -1 : ::readlink(path, buffer, size);
-}
-
 char* getcwd(char* buffer, size_t size)
 {
     return FailsNow(SystemCall::Getcwd) ? nullptr : ::getcwd(buffer, size);
@@ -108,6 +103,24 @@ char* realpath(const char* path, char* resolved)
 DIR* opendir(const char* path)
 {
     return FailsNow(SystemCall::Opendir) ? nullptr : ::opendir(path);
+}
+
+dirent* readdir(DIR* listing)
+{
+    errno = 0;
+    return FailsNow(SystemCall::Readdir) ? nullptr : ::readdir(listing);
+}
+
+// As with close, a failed closedir has still released the listing.
+int closedir(DIR* listing)
+{
+    if (FailsNow(SystemCall::Closedir)) {
+        int error = errno;
+        ::closedir(listing);
+        errno = error;
+        return -1;
+    }
+    return ::closedir(listing);
 }
 
 }  // namespace sys

@@ -19,10 +19,11 @@ enum class SystemCall {
     Renameat2,
     Unlinkat,
     Mkdirat,
-    Readlink,
     Getcwd,
     Realpath,
     Opendir,
+    Readdir,
+    Closedir,
     Count
 };
 
@@ -41,9 +42,11 @@ int close(int fd);
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags);
 int unlinkat(int dir, const char* path, int flags);
 int mkdirat(int dir, const char* path, mode_t mode);
-ssize_t readlink(const char* path, char* buffer, size_t size);
 char* getcwd(char* buffer, size_t size);
 char* realpath(const char* path, char* resolved);
 DIR* opendir(const char* path);
+// Null with errno 0 at the end of the listing, with errno set on a failure.
+dirent* readdir(DIR* listing);
+int closedir(DIR* listing);
 
 }  // namespace sys

@@ -1,8 +1,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/Platform.h"
-#include "platform/posix/Wildcard.h"
+#include "platform/posix/SystemCalls.h"
 #include "tests/posix/TempHome.h"
 
 namespace {
@@ -41,22 +43,98 @@ TEST_F(FindTest, FindsWhatLstatFinds)
         EXPECT_EQ(Finds(Work(c.name)), c.found) << c.name;
 }
 
-TEST(WildcardTest, MatchesOnlyStarAndQuestionMark)
+// The listing is read for the first match only, and a failed read is a
+// failed search, not an empty one.
+TEST_F(FindTest, ReportsAListingThatCannotBeRead)
+{
+    MakeFile(Work("a.txt"));
+    struct Case {
+        SystemCall call;
+        int error;
+    };
+    for (Case c : {Case{SystemCall::Opendir, EACCES}, Case{SystemCall::Readdir, EIO}}) {
+        FailSystemCall(c.call, 1, c.error);
+        EXPECT_FALSE(Finds(Work("*.txt")));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.error));
+        ClearSystemCallFailures();
+    }
+    EXPECT_TRUE(Finds(Work("*.txt")));
+}
+
+// The move is asked about the same names as the existence test.
+class NamedItemsTest : public FindTest {
+protected:
+    static DWORD Recycle(const std::string& name)
+    {
+        std::string list = name + std::string(2, '\0');
+        SHFILEOPSTRUCTA request{};
+        request.wFunc = FO_DELETE;
+        request.pFrom = list.c_str();
+        request.fFlags = FOF_SILENT | FOF_RENAMEONCOLLISION | FOF_NOCONFIRMATION | FOF_ALLOWUNDO;
+        return SHFileOperationA(&request) == 0 ? 0 : GetLastError();
+    }
+};
+
+TEST_F(NamedItemsTest, AnEntryOfThatVeryNameIsMovedAlone)
+{
+    MakeFile(Work("lit*ral"));
+    MakeFile(Work("litXral"));
+    ASSERT_TRUE(Finds(Work("lit*ral")));
+    ASSERT_EQ(Recycle(Work("lit*ral")), 0u);
+    EXPECT_EQ(List(Trash("files")), std::vector<std::string>{"lit*ral"});
+    EXPECT_TRUE(Exists(Work("litXral")));
+}
+
+// When the name itself cannot be looked up, neither service falls back on
+// its wildcards: what one refuses, the other does not move.
+TEST_F(NamedItemsTest, BothRefuseANameThatCannotBeLookedUp)
 {
     struct Case {
-        const char* pattern;
-        const char* name;
-        bool matches;
+        const char* title;
+        std::string name;
+        int injected;  // as the first lstat's error, or 0 for none
+        int error;
     };
     const Case cases[] = {
-        {"*", "abc", true},       {"*", ".abc", false},       {".*", ".abc", true},
-        {"a?c", "abc", true},     {"a?c", "ac", false},       {"*.txt", "notes.txt", true},
-        {"*.txt", "notes.txt.gz", false}, {"a*b*c", "aXbYbZc", true}, {"a*b*c", "aXbYbZ", false},
-        {"[ab]", "a", false},     {"[ab]", "[ab]", true},     {"\\*", "\\x", true},
-        {"", "", true},           {"*", "", true},
+        {"name too long", Work(std::string(256, '*')), 0, ENAMETOOLONG},
+        {"lookup fails", Work("*.txt"), EIO, EIO},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(MatchesWildcard(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
+    MakeFile(Work("a.txt"));
+    for (const Case& c : cases) {
+        if (c.injected)
+            FailSystemCall(SystemCall::Fstatat, 1, c.injected);
+        EXPECT_FALSE(Finds(c.name)) << c.title;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.error)) << c.title;
+        if (c.injected)
+            FailSystemCall(SystemCall::Fstatat, 1, c.injected);
+        EXPECT_EQ(Recycle(c.name), static_cast<DWORD>(c.error)) << c.title;
+        EXPECT_TRUE(Exists(Work("a.txt"))) << c.title;
+    }
+}
+
+// Trashing "*" beside the trash: the trash is refused, the rest still goes.
+TEST_F(NamedItemsTest, AWildcardGoesOnPastAMatchThatCannotBeMoved)
+{
+    std::string share = home_ + "/.local/share";
+    MakeFile(Work("seed"));
+    ASSERT_EQ(Recycle(Work("seed")), 0u);
+    MakeFile(share + "/Alpha", "a");
+    MakeFile(share + "/zulu", "z");
+    EXPECT_EQ(Recycle(share + "/*"), static_cast<DWORD>(EINVAL));
+    EXPECT_EQ(List(share), std::vector<std::string>{"Trash"});
+    EXPECT_EQ(List(Trash("files")), (std::vector<std::string>{"Alpha", "seed", "zulu"}));
+    EXPECT_EQ(List(Trash("info")).size(), 3u);
+}
+
+// A listing that breaks off moves nothing: the request fails as a whole.
+TEST_F(NamedItemsTest, AListingThatCannotBeReadMovesNothing)
+{
+    for (const char* name : {"w1.log", "w2.log", "w3.log"})
+        MakeFile(Work(name));
+    FailSystemCall(SystemCall::Readdir, 3, EIO);
+    EXPECT_EQ(Recycle(Work("w*.log")), static_cast<DWORD>(EIO));
+    EXPECT_EQ(List(Work()).size(), 3u);
+    EXPECT_EQ(List(Trash("info")), std::vector<std::string>{});
 }
 
 }  // namespace
