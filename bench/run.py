@@ -69,12 +69,14 @@ def start_up():
     return "one file (start-up)", times
 
 
-def peak_memory(tool, kind, count, pattern):
+def peak_memory(tool, kind, count, pattern, as_pattern=False):
+    """With as_pattern, the tool is given the pattern itself to expand."""
     subprocess.run(f"{make} {kind} {count}", shell=True, check=True)
     words = shlex.split(TOOLS[tool]("")) if tool != "mv" else None
     if words is None:
         return None
-    result = subprocess.run(["python3", f"{here}/peak_memory.py", work, pattern] + words,
+    flags = ["--as-pattern"] if as_pattern else []
+    result = subprocess.run(["python3", f"{here}/peak_memory.py"] + flags + [work, pattern] + words,
                             check=True, capture_output=True, text=True)
     return int(result.stdout.strip())
 
@@ -120,6 +122,7 @@ def main():
     ]
     memory = {tool: peak_memory(tool, "distinct", 10000, "f*") for tool in ["binlo", "floor", "gio trash", "trash-put"]}
     memory_one = peak_memory("binlo", "distinct", 1, "f*")
+    memory_wildcard = peak_memory("binlo", "distinct", 100000, "f*", as_pattern=True)
     rows = scaling()
 
     lines = ["| scenario | " + " | ".join(every) + " |", "|---" * (len(every) + 1) + "|"]
@@ -136,7 +139,8 @@ def main():
         f"trash-put / binlo: {results[0][1]['trash-put'] / results[0][1]['binlo']:.1f} (goal at least 5)",
         f"binlo, 4,000 same-named / 4,000 distinct: {same4k / distinct4k:.2f} (goal at most 1.5)",
         f"binlo start-up for one file: {results[3][1]['binlo'] * 1000:.2f} ms (goal at most 2 ms)",
-        f"binlo peak memory: {memory['binlo'] / 1024:.1f} MB for 10,000 files, {memory_one / 1024:.1f} MB for one (goal under 4 MB)",
+        f"binlo peak memory: {memory['binlo'] / 1024:.1f} MB for 10,000 files, {memory_one / 1024:.1f} MB for one, "
+        f"{memory_wildcard / 1024:.1f} MB for one wildcard matching 100,000 (goal under 4 MB)",
     ]
     machine = f"{platform.node()}: {os.cpu_count()} cores, {platform.machine()}, Linux {platform.release()}"
     with open("/proc/cpuinfo") as cpu:
