@@ -71,4 +71,13 @@ check "the link went, not its target" "folder/inside" "$(cd "$HOME/.local/share/
 check "a trash is never trashed" "Trash ... OP-Faild(22) Invalid argument
 Trash/files ... OP-Faild(22) Invalid argument" "$(cd "$HOME/.local/share" && "$binlo" Trash Trash/files | tail -n +2)"
 
+# A wildcard over the trash's own folder: the trash is refused, and the
+# other matches are moved all the same.
+echo a > "$HOME/.local/share/Alpha"
+echo z > "$HOME/.local/share/zulu"
+check "a wildcard goes on past a match that cannot be moved" "* ... OP-Faild(22) Invalid argument" \
+    "$(cd "$HOME/.local/share" && "$binlo" '*' | tail -n +2)"
+check "only the trash stayed" "Trash" "$(ls "$HOME/.local/share")"
+check "the other matches were moved" "a z" "$(cat "$HOME/.local/share/Trash/files/Alpha" "$HOME/.local/share/Trash/files/zulu" | tr '\n' ' ' | xargs)"
+
 report names
