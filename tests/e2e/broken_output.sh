@@ -1,16 +1,38 @@
 #!/usr/bin/env bash
 # A write to standard output that fails, as on a full non-blocking pipe,
 # ends the transcript there: no later piece may land on an earlier name's
-# line. strace makes the Nth write fail with EAGAIN, for every N in reach;
-# the info file's write counts among them, which fails that one move.
+# line. First a real full pipe; then strace makes the Nth write fail with
+# EAGAIN, for every N in reach; the info file's write counts among them,
+# which fails that one move.
 set -u
 binlo=$(realpath "$1")
 . "$(dirname "$0")/lib.sh"
+enter_sandbox binlo-output
+
+# A real non-blocking pipe of one page that nobody reads until binlo ends:
+# the writes past the first page fail with EAGAIN.
+check "a full non-blocking pipe ends the transcript, unspliced" "prefix" "$(python3 - "$binlo" <<'PYTHON'
+import fcntl, os, subprocess, sys
+read_end, write_end = os.pipe()
+fcntl.fcntl(write_end, fcntl.F_SETFL, fcntl.fcntl(write_end, fcntl.F_GETFL) | os.O_NONBLOCK)
+fcntl.fcntl(write_end, 1031, 4096)  # F_SETPIPE_SZ
+names = ["missing%04d" % i for i in range(2000)]
+subprocess.run([sys.argv[1]] + names, stdout=write_end)
+os.close(write_end)
+output = b""
+while chunk := os.read(read_end, 65536):
+    output += chunk
+whole = b"Binlo 1.00  Moves files and folders to the Recycle Bin\n" + b"".join(
+    name.encode() + b" ... Not Exist\n" for name in names)
+print("prefix" if whole.startswith(output) and 0 < len(output) < len(whole) else repr(output[-200:]))
+PYTHON
+)"
+
 if ! strace -o /dev/null true 2>/dev/null; then
     echo "SKIPPED: strace cannot trace here (ptrace is not permitted)"
-    exit 77
+    report broken_output
+    exit $?
 fi
-enter_sandbox binlo-output
 # LeakSanitizer cannot run under a tracer.
 export ASAN_OPTIONS=detect_leaks=0
 
