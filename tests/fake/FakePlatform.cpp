@@ -78,6 +78,8 @@ std::string EndCapture()
 
 void StartUp(int*, char***) {}
 
+const char BannerNotice[] = "Moves files and folders to the trash";
+
 HWND GetTopWindow(HWND)
 {
     ++fake.topWindowQueries;
