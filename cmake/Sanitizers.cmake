@@ -9,3 +9,9 @@ if(BINLO_SANITIZE)
   # std::function) that cannot happen; the normal build keeps the warning.
   add_compile_options(-Wno-maybe-uninitialized)
 endif()
+if(BINLO_SANITIZE)
+  # Every program built after this point carries the list of leaks that are
+  # the C library's, not ours.
+  add_library(binlo_leak_suppressions OBJECT ${CMAKE_CURRENT_LIST_DIR}/LeakSuppressions.cpp)
+  link_libraries(binlo_leak_suppressions)
+endif()
