@@ -7,7 +7,8 @@
 # Everything it says goes to standard error, so that standard output is
 # binlo's transcript alone, and binlo's exit status is its own.
 set -euo pipefail
-source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# Through a symbolic link, say in ~/bin, it still finds the sources it belongs to.
+source_dir=$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")" && pwd)
 build_dir=$source_dir/build/run
 program=$build_dir/binlo
 

@@ -38,10 +38,16 @@ check "a changed source is built again" "$banner, rebuilt
 Skip Go-Binlo Action ON
 #0!run.sh: building binlo (Release) in $copy/build/run" "$(run /S)"
 
+# Called through a link from elsewhere, it runs the same program.
+ln -s "$copy/run.sh" "$root/binlo-here"
+check "a link to it runs the same build" "$banner, rebuilt
+Full-path ON
+#0" "$("$root/binlo-here" /V 2>&1; printf '#%s' "$?")"
+
 # Without the build tools and not as root, it names the packages to install.
 rm -rf "$copy/build"
 mkdir "$root/bin"
-ln -s "$(command -v dirname)" "$(command -v tr)" "$root/bin/"
+ln -s "$(command -v dirname)" "$(command -v readlink)" "$(command -v tr)" "$root/bin/"
 printf '#!%s\necho 1000\n' "$(command -v bash)" > "$root/bin/id"
 chmod +x "$root/bin/id"
 output=$(PATH=$root/bin "$(command -v bash)" "$copy/run.sh" notes.txt 2>&1; printf '#%s' "$?")
