@@ -22,6 +22,7 @@ deb_files() {  # package
 check_deb() {
     local package
     package=$folder/binlo_1.0_$(dpkg --print-architecture).deb
+    check "a user's build does not look for GoogleTest" "" "$(grep -i '^GTest_DIR' "$folder/CMakeCache.txt")"
     make_package DEB
     check "the package's name" "yes" "$([ -f "$package" ] && echo yes)"
     check "the package's files" "./usr/bin/binlo

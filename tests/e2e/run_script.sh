@@ -54,4 +54,13 @@ output=$(PATH=$root/bin "$(command -v bash)" "$copy/run.sh" notes.txt 2>&1; prin
 check "missing tools are named" "run.sh: cmake make g++ missing; install them (on Debian or Ubuntu: sudo apt-get install cmake make g++)
 #1" "$output"
 
+# As root it installs them with apt-get (here a stand-in that records what
+# it was asked and installs nothing).
+printf '#!%s\necho 0\n' "$(command -v bash)" > "$root/bin/id"
+printf '#!%s\necho "$*" >> "%s/apt-get.log"\n' "$(command -v bash)" "$root" > "$root/bin/apt-get"
+chmod +x "$root/bin/apt-get"
+PATH=$root/bin "$(command -v bash)" "$copy/run.sh" notes.txt >/dev/null 2>&1
+check "as root, the tools are installed" "update -qq
+install -y -qq --no-install-recommends cmake make g++" "$(cat "$root/apt-get.log")"
+
 report run_script
