@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake make g++ libgtest-dev libgmock-dev trash-cli file util-linux python3 strace)
+# The packages' checks, and the system's texts in German.
+packages+=(dpkg-dev unzip locales libc-l10n)
 
 missing_packages() {
     local package
@@ -31,7 +33,7 @@ install_packages() {
 build_and_test() {  # build folder, extra CMake arguments...
     local folder=$1
     shift
-    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DBINLO_WERROR=ON "$@" >/dev/null
     cmake --build "$folder" -j "$(nproc)"
     ctest --test-dir "$folder" --output-on-failure -j "$(nproc)"
 }
@@ -44,6 +46,11 @@ fuzz_packages=(clang libclang-rt-14-dev)
 install_packages "${packages[@]}"
 build_and_test build/normal
 build_and_test build/sanitize -DBINLO_SANITIZE=ON
+
+# The Debian package, from a user's build: the program alone, in Release.
+cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DBINLO_WERROR=ON >/dev/null
+cmake --build build/package -j "$(nproc)"
+tests/packages.sh deb build/package
 
 # Elsewhere than as root, a part whose tools are missing is reported skipped.
 can_install() {
@@ -59,9 +66,16 @@ if [ "$(id -u)" -eq 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386;
     apt-get update -qq
 fi
 if can_install "${fuzz_packages[@]}"; then
-    cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DBINLO_FUZZ=ON -DBINLO_FUZZ_SECONDS=30 >/dev/null
+    cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=ON -DBINLO_WERROR=ON \
+        -DBINLO_FUZZ=ON -DBINLO_FUZZ_SECONDS=30 >/dev/null
     cmake --build build/fuzz --target command_line_fuzz -j "$(nproc)"
     ctest --test-dir build/fuzz --output-on-failure -R command_line_fuzz
+fi
+# The Windows zip needs only the cross toolchain.
+if can_install g++-mingw-w64-i686; then
+    cmake -S . -B build/win32z -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake -DBINLO_WERROR=ON >/dev/null
+    cmake --build build/win32z -j "$(nproc)"
+    tests/packages.sh zip build/win32z
 fi
 if can_install "${windows_packages[@]}"; then
     build_and_test build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake \

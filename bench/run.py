@@ -145,7 +145,8 @@ def main():
     machine = f"{platform.node()}: {os.cpu_count()} cores, {platform.machine()}, Linux {platform.release()}"
     with open("/proc/cpuinfo") as cpu:
         model = next((l.split(":", 1)[1].strip() for l in cpu if l.startswith("model name")), "")
-    fs = subprocess.run(["stat", "-f", "-c", "%T", scratch], capture_output=True, text=True).stdout.strip()
+    # statfs cannot tell ext2, ext3 and ext4 apart (one magic number); the mount table can.
+    fs = subprocess.run(["findmnt", "-n", "-o", "FSTYPE", "-T", scratch], capture_output=True, text=True).stdout.strip()
     report = "\n".join(
         ["Medians over several runs, each on freshly made input; ratios are against binlo.", "",
          f"Machine: {model}, {machine}; filesystem {fs}.", ""] + lines + [""] +

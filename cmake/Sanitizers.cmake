@@ -8,4 +8,8 @@ if(BINLO_SANITIZE)
   # uninitialized uses inside the standard library's own headers (std::regex,
   # std::function) that cannot happen; the normal build keeps the warning.
   add_compile_options(-Wno-maybe-uninitialized)
+  # Every program built after this point carries the list of leaks that are
+  # the C library's, not ours.
+  add_library(binlo_leak_suppressions OBJECT ${CMAKE_CURRENT_LIST_DIR}/LeakSuppressions.cpp)
+  link_libraries(binlo_leak_suppressions)
 endif()

@@ -11,8 +11,8 @@
 namespace {
 
 // An option is told by its second character alone; the rest is ignored, and
-// a lone "/" reports the NUL that ends it.
-void HandleOption(const char* argument)
+// a lone "/" reports the NUL that ends it. Gives whether the option is known.
+bool HandleOption(const char* argument)
 {
     char option = argument[1];
     if (option == 'S' || option == 's') {
@@ -23,7 +23,9 @@ void HandleOption(const char* argument)
         WriteLine("Full-path ON");
     } else {
         WriteLine("Invalid Option ", std::string_view(&argument[1], 1));
+        return false;
     }
+    return true;
 }
 
 // Whatever does not begin with "/" is a file name, the empty one included.
@@ -40,7 +42,7 @@ int main(int argc, char** argv)
     StartUp(&argc, &argv);
     SkipMode = 0;
     FullPathMode = 0;
-    WriteLine("Binlo 1.00  Moves files and folders to the Recycle Bin");
+    WriteLine("Binlo 1.00  ", BannerNotice);
     if (argc <= 1) {
         PrintUsage();
         return 0;
@@ -50,14 +52,18 @@ int main(int argc, char** argv)
         WriteLine("Can't GetTopWin ... Abort!!");
         return -1;
     }
-    // The status is that of the last file name handled; an option last leaves 0.
+    // The status is that of the last argument: a file name's result, -1 for
+    // an invalid option (so that "binlo /home/me/file", which trashes
+    // nothing, is not taken for success), and for a valid option the result
+    // of the last file name before it, or 0.
+    int lastFileStatus = 0;
     int status = 0;
     for (int index = 1; index < argc; ++index) {
         if (argv[index][0] == '/') {
-            HandleOption(argv[index]);
-            status = 0;
+            status = HandleOption(argv[index]) ? lastFileStatus : -1;
         } else {
-            status = HandleFileName(argv[index]);
+            lastFileStatus = HandleFileName(argv[index]);
+            status = lastFileStatus;
         }
     }
     return status;

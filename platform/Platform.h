@@ -13,3 +13,7 @@
 // Prepares the process before the entry routine looks at its arguments, and
 // may replace them by the ones the command line splitting rules give.
 void StartUp(int* argc, char*** argv);
+
+// The notice after the version on the banner line, in the words the user's
+// system has for the place the items go to.
+extern const char BannerNotice[];

@@ -5,6 +5,7 @@ add_library(binlo_platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Message.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MountPoints.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NamedItems.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Notice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Paths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartUp.cpp

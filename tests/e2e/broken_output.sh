@@ -22,7 +22,7 @@ os.close(write_end)
 output = b""
 while chunk := os.read(read_end, 65536):
     output += chunk
-whole = b"Binlo 1.00  Moves files and folders to the Recycle Bin\n" + b"".join(
+whole = b"Binlo 1.00  Moves files and folders to the trash\n" + b"".join(
     name.encode() + b" ... Not Exist\n" for name in names)
 print("prefix" if whole.startswith(output) and 0 < len(output) < len(whole) else repr(output[-200:]))
 PYTHON
@@ -36,7 +36,7 @@ fi
 # LeakSanitizer cannot run under a tracer.
 export ASAN_OPTIONS=detect_leaks=0
 
-banner='Binlo 1.00  Moves files and folders to the Recycle Bin'
+banner='Binlo 1.00  Moves files and folders to the trash'
 moved="$banner
 missing ... Not Exist
 present ... Deleted(Moved)

@@ -6,7 +6,7 @@ set -u
 binlo=$1
 . "$(dirname "$0")/lib.sh"
 enter_sandbox binlo-e2e
-banner='Binlo 1.00  Moves files and folders to the Recycle Bin'
+banner='Binlo 1.00  Moves files and folders to the trash'
 
 # The transcript of one run, and its exit status after a final "#".
 run() {
@@ -27,7 +27,20 @@ notes.txt ... Not Exist
 
 check "lone slash writes a zero byte" "$banner
 Invalid Option "$'\x01'"
-#0" "$("$binlo" / | tr '\0' '\1'; printf '#%s' "${PIPESTATUS[0]}")"
+#255" "$("$binlo" / | tr '\0' '\1'; printf '#%s' "${PIPESTATUS[0]}")"
+
+# An absolute path is read as an option and trashes nothing: a script must
+# not take it for success. A valid option last keeps the last name's status.
+echo 'kept' > kept.txt
+check "absolute path last fails" "$banner
+Invalid Option "${work:1:1}"
+#255" "$(run "$work/kept.txt")"
+check "valid option last keeps the last name's status" "$banner
+Skip Go-Binlo Action ON
+kept.txt ... Skipped
+missing ... Not Exist
+Full-path ON
+#255" "$(run /S kept.txt missing /V)"
 
 mkdir -p 'a folder/sub'
 echo 'inside' > 'a folder/sub/file'
@@ -46,6 +59,20 @@ echo 0 | trash-restore "$work/report 2026.txt" >/dev/null
 echo 0 | trash-restore "$work/a folder" >/dev/null
 check "trash-restore brings back the file" "report" "$(cat 'report 2026.txt')"
 check "trash-restore brings back the folder" "inside" "$(cat 'a folder/sub/file')"
+
+# The system's text is in the user's language; the command's own stays
+# English. A working folder removed under the command cannot be resolved.
+mkdir -p "$root/locale"
+if localedef -i de_DE -f UTF-8 "$root/locale/de_DE.UTF-8" >/dev/null 2>&1 ||
+   [ -d "$root/locale/de_DE.UTF-8/LC_MESSAGES" ]; then
+    mkdir gone && cd gone && rmdir ../gone
+    check "system text in German" "$banner
+x ... Full-path:Failed(2) Datei oder Verzeichnis nicht gefunden
+#255" "$(LOCPATH=$root/locale LANG=de_DE.UTF-8 LC_ALL= LANGUAGE= run x)"
+    cd "$work" || exit 1
+else
+    echo "SKIPPED: system text in German (localedef cannot build de_DE.UTF-8; install locales)"
+fi
 
 # Output lost to a closed pipe must not stop the walk.
 touch first second

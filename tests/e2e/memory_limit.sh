@@ -37,7 +37,7 @@ for i in range(30000):
 echo after > after
 output=$( (ulimit -v "$limit" && "$binlo" 'big/*' after 2>"$root/stderr"; printf '#%s' "$?") )
 check "a wildcard that cannot be held fails on its line" \
-    "Binlo 1.00  Moves files and folders to the Recycle Bin
+    "Binlo 1.00  Moves files and folders to the trash
 big/* ... OP-Faild(12) Cannot allocate memory
 after ... Deleted(Moved)
 #0" "$output"

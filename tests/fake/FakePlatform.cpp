@@ -78,6 +78,9 @@ std::string EndCapture()
 
 void StartUp(int*, char***) {}
 
+// The logic is tested on Linux, so it shows Linux's banner.
+const char BannerNotice[] = "Moves files and folders to the trash";
+
 HWND GetTopWindow(HWND)
 {
     ++fake.topWindowQueries;

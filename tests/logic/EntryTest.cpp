@@ -11,7 +11,7 @@ int BinloEntry(int argc, char** argv);
 
 namespace {
 
-const std::string Banner = "Binlo 1.00  Moves files and folders to the Recycle Bin\n";
+const std::string Banner = "Binlo 1.00  Moves files and folders to the trash\n";
 const std::string Usage =
     "Usage: Binlo cmd [cmd ...]\n"
     "  cmd: File-name or Option\n"
@@ -66,9 +66,9 @@ const Invocation runs[] = {
     {"OnlyOptions", {"/s", "/V"}, true, "Skip Go-Binlo Action ON\nFull-path ON\n", 0},
     {"OptionsByTheirSecondCharacter", {"/Sxyz", "/verbose"}, true, "Skip Go-Binlo Action ON\nFull-path ON\n", 0},
     {"RepeatedOption", {"/v", "/V"}, true, "Full-path ON\nFull-path ON\n", 0},
-    {"InvalidOption", {"/x"}, true, "Invalid Option x\n", 0},
-    {"LoneSlashWritesItsNul", {"/"}, true, std::string("Invalid Option \0\n", 17), 0},
-    {"SlashPathIsAnOption", {"/tmp/x"}, true, "Invalid Option t\n", 0},
+    {"InvalidOption", {"/x"}, true, "Invalid Option x\n", -1},
+    {"LoneSlashWritesItsNul", {"/"}, true, std::string("Invalid Option \0\n", 17), -1},
+    {"SlashPathIsAnOption", {"/tmp/x"}, true, "Invalid Option t\n", -1},
     {"SwitchGovernsOnlyLaterNames", {"a.txt", "/V", "b.txt"}, true,
      "a.txt ... Deleted(Moved)\nFull-path ON\nb.txt ... /work/b.txt ... Deleted(Moved)\n", 0},
     {"SkipLeavesTheFile", {"/S", "a.txt"}, true, "Skip Go-Binlo Action ON\na.txt ... Skipped\n", 0},
@@ -76,7 +76,14 @@ const Invocation runs[] = {
     {"EmptyArgumentIsAFileName", {""}, true, " ... Deleted(Moved)\n", 0},
     {"FailureDoesNotStopTheWalk", {"gone", "/V", "a.txt"}, true,
      "gone ... Not Exist\nFull-path ON\na.txt ... /work/a.txt ... Deleted(Moved)\n", 0},
-    {"OptionLastGivesZero", {"gone", "/V"}, true, "gone ... Not Exist\nFull-path ON\n", 0},
+    {"OptionLastKeepsTheLastNamesFailure", {"gone", "/V"}, true, "gone ... Not Exist\nFull-path ON\n", -1},
+    {"OptionLastKeepsTheLastNamesSuccess", {"gone", "a.txt", "/S"}, true,
+     "gone ... Not Exist\na.txt ... Deleted(Moved)\nSkip Go-Binlo Action ON\n", 0},
+    {"InvalidOptionLastFailsAfterASuccess", {"a.txt", "/home/me/file"}, true,
+     "a.txt ... Deleted(Moved)\nInvalid Option h\n", -1},
+    {"InvalidOptionBeforeALastNameIsForgotten", {"/x", "a.txt"}, true, "Invalid Option x\na.txt ... Deleted(Moved)\n", 0},
+    {"ValidOptionAfterAnInvalidOneLooksPastIt", {"a.txt", "/x", "/V"}, true,
+     "a.txt ... Deleted(Moved)\nInvalid Option x\nFull-path ON\n", 0},
     {"FailingLastFileGivesMinusOne", {"a.txt", "gone"}, true, "a.txt ... Deleted(Moved)\ngone ... Not Exist\n", -1},
     {"SameFileTwice", {"a.txt", "a.txt"}, true, "a.txt ... Deleted(Moved)\na.txt ... Not Exist\n", -1},
     {"NoTopWindowAborts", {"/S", "/V", "a.txt"}, false, "Can't GetTopWin ... Abort!!\n", -1},

@@ -218,25 +218,4 @@ TEST_F(TrashTest, RefusesARequestThatIsNotAnUndoableDelete)
     EXPECT_EQ(ReadFile(Work("a")), "a");
 }
 
-TEST(MessageTest, GivesTheCLibrarysTextOrNone)
-{
-    struct Case {
-        DWORD code;
-        const char* text;
-    };
-    const Case cases[] = {{2, "No such file or directory\n"}, {13, "Permission denied\n"}, {9999, nullptr},
-                          {4294967295u, nullptr}};
-    for (const Case& c : cases) {
-        char* text = nullptr;
-        DWORD length = FormatMessageA(0x1300, nullptr, c.code, 0x0400, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-        if (c.text == nullptr) {
-            EXPECT_EQ(length, 0u) << c.code;
-            continue;
-        }
-        ASSERT_NE(text, nullptr);
-        EXPECT_EQ(std::string(text, length), c.text);
-        LocalFree(text);
-    }
-}
-
 }  // namespace
