@@ -23,12 +23,16 @@ enum class SystemCall {
     Getcwd,
     Realpath,
     Opendir,
+    Read,
+    Statx,
     Count
 };
 
 // Makes the nth call from now (1 for the next one) of `call` fail with `error`.
 void FailSystemCall(SystemCall call, int nth, int error);
 void ClearSystemCallFailures();
+// True while the planned failure of `call` has not yet been reached.
+bool SystemCallFailurePending(SystemCall call);
 
 namespace sys {
 
@@ -45,5 +49,7 @@ ssize_t readlink(const char* path, char* buffer, size_t size);
 char* getcwd(char* buffer, size_t size);
 char* realpath(const char* path, char* resolved);
 DIR* opendir(const char* path);
+ssize_t read(int fd, void* buffer, size_t size);
+int statx(int dir, const char* path, int flags, unsigned mask, struct statx* status);
 
 }  // namespace sys
