@@ -57,17 +57,6 @@ protected:
 
     std::string Disk(const std::string& name = "") const { return name.empty() ? disk_ : disk_ + "/" + name; }
 
-    // One undoable delete, as binlo asks for it; 0 or the last-error code.
-    static DWORD Recycle(const std::string& path)
-    {
-        std::string list = path + std::string(2, '\0');
-        SHFILEOPSTRUCTA request{};
-        request.wFunc = FO_DELETE;
-        request.pFrom = list.c_str();
-        request.fFlags = 0x005C;
-        return SHFileOperationA(&request) == 0 ? 0 : GetLastError();
-    }
-
     // The same, done by another user in a child process.
     DWORD RecycleAs(uid_t uid, const std::string& home, const std::string& path)
     {

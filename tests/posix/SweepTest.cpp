@@ -10,8 +10,6 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/Platform.h"
-#include "platform/posix/LastError.h"
 #include "platform/posix/SystemCalls.h"
 #include "platform/posix/TrashDirectory.h"
 #include "tests/posix/TempHome.h"
@@ -82,17 +80,6 @@ protected:
             if (!reached || HasFailure())
                 return;
         }
-    }
-
-    static DWORD Recycle(const std::string& path)
-    {
-        std::string list = path + std::string(2, '\0');
-        SHFILEOPSTRUCTA request{};
-        request.wFunc = FO_DELETE;
-        request.pFrom = list.c_str();
-        request.fFlags = 0x005C;
-        SetLastError(0);
-        return SHFileOperationA(&request) == 0 ? 0 : GetLastError();
     }
 
     void Prepare(Start start)

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/posix/LastError.h"
 #include "platform/posix/SystemCalls.h"
 #include "platform/posix/TrashDirectory.h"
 
@@ -57,6 +58,17 @@ std::string TempHome::Trash(const std::string& name) const
 {
     std::string trash = home_ + "/.local/share/Trash";
     return name.empty() ? trash : trash + "/" + name;
+}
+
+DWORD TempHome::Recycle(const std::string& path)
+{
+    std::string list = path + std::string(2, '\0');
+    SHFILEOPSTRUCTA request{};
+    request.wFunc = FO_DELETE;
+    request.pFrom = list.c_str();
+    request.fFlags = 0x005C;
+    SetLastError(0);
+    return SHFileOperationA(&request) == 0 ? 0 : GetLastError();
 }
 
 void TempHome::MakeFile(const std::string& path, const std::string& content)
