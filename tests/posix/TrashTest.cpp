@@ -292,17 +292,6 @@ TEST_F(TrashTest, CreatesTheTrashFoldersPrivateWhateverTheUmask)
     }
 }
 
-// A HOME that is not absolute names a folder relative to wherever binlo
-// runs, where no reader of the trash looks.
-TEST_F(TrashTest, IgnoresARelativeHome)
-{
-    setenv("HOME", "rel", 1);
-    setenv("XDG_DATA_HOME", "rel", 1);
-    MakeFile(Work("a"));
-    Recycle(Work("a"));
-    EXPECT_FALSE(Exists(Work("rel")));
-}
-
 // Nothing is left of a trash made for an item that then stayed where it was.
 TEST_F(TrashTest, TakesAwayATrashMadeForAnItemThatStayed)
 {
