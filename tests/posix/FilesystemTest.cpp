@@ -309,6 +309,11 @@ TEST_F(FilesystemTest, SendsAnItemElsewhereToItsOwnTrashWhateverTheHome)
              mount(nullptr, h.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
          }},
         {"missing", [](const std::string& h) { std::filesystem::remove_all(h); }},
+        {"a trash others may write to",
+         [](const std::string& h) {
+             std::filesystem::create_directories(h + "/.local/share/Trash/files");
+             chmod((h + "/.local/share/Trash").c_str(), 0777);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -321,7 +326,7 @@ TEST_F(FilesystemTest, SendsAnItemElsewhereToItsOwnTrashWhateverTheHome)
         MakeFile(Disk("item"), c.title);
         EXPECT_EQ(Recycle(Disk("item")), 0u);
         EXPECT_EQ(ReadFile(Disk(".Trash-0/files/item")), c.title);
-        EXPECT_FALSE(Exists(home + "/.local/share"));
+        EXPECT_FALSE(Exists(home + "/.local/share/Trash/info"));
         std::filesystem::remove_all(Disk(".Trash-0"));
     }
 }
