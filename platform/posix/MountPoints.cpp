@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -40,45 +41,56 @@ std::string Unescape(const std::string& field)
     return text;
 }
 
-std::string ReadWholeFile(const char* path)
+// A table read only in part would send items to the wrong trash, so a
+// failed read is an error and not the end of the table.
+int ReadWholeFile(const char* path, std::string* text)
 {
-    std::string text;
     int fd = sys::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return text;
+        return errno;
     char buffer[65536];
-    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<size_t>(got));
+    ssize_t got;
+    while ((got = sys::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+        if (got > 0)
+            text->append(buffer, static_cast<size_t>(got));
+    }
+    int error = got < 0 ? errno : 0;
     sys::close(fd);
-    return text;
+    return error;
 }
 
 // The fifth field of each line is the mount point, relative to our root.
-std::vector<std::string> ReadMountPoints()
+int ReadMountPoints(std::vector<std::string>* points)
 {
-    std::vector<std::string> points;
-    std::istringstream lines(ReadWholeFile("/proc/self/mountinfo"));
+    std::string table;
+    if (int error = ReadWholeFile("/proc/self/mountinfo", &table))
+        return error;
+    std::istringstream lines(table);
     for (std::string line; std::getline(lines, line);) {
         std::istringstream fields(line);
         std::string id, parent, device, root, point;
         if (fields >> id >> parent >> device >> root >> point)
-            points.push_back(Unescape(point));
+            points->push_back(Unescape(point));
     }
-    return points;
+    return 0;
 }
 
 }  // namespace
 
-std::string MountPointOf(const std::string& directory)
+int MountPointOf(const std::string& directory, std::string* mountPoint)
 {
-    if (!mountPoints)
-        mountPoints = std::make_unique<std::vector<std::string>>(ReadMountPoints());
-    std::string best = "/";
-    for (const std::string& point : *mountPoints) {
-        if (point.size() > best.size() && IsWithin(directory, point))
-            best = point;
+    if (!mountPoints) {
+        auto points = std::make_unique<std::vector<std::string>>();
+        if (int error = ReadMountPoints(points.get()))
+            return error;
+        mountPoints = std::move(points);
     }
-    return best;
+    *mountPoint = "/";
+    for (const std::string& point : *mountPoints) {
+        if (point.size() > mountPoint->size() && IsWithin(directory, point))
+            *mountPoint = point;
+    }
+    return 0;
 }
 
 void ForgetMountPoints()

@@ -4,7 +4,7 @@
 
 // The mount point that holds `directory`, a real absolute path: the longest
 // mount point that is a prefix of it. The table is read once and kept.
-std::string MountPointOf(const std::string& directory);
+int MountPointOf(const std::string& directory, std::string* mountPoint);
 
 // Drops the kept table, for when mounts have changed.
 void ForgetMountPoints();

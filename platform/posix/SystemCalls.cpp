@@ -39,6 +39,11 @@ void ClearSystemCallFailures()
         failure = {0, 0};
 }
 
+bool SystemCallFailurePending(SystemCall call)
+{
+    return planned[static_cast<int>(call)].countdown > 0;
+}
+
 namespace sys {
 
 int fstatat(int dir, const char* path, struct stat* status, int flags)
@@ -121,6 +126,16 @@ int closedir(DIR* listing)
         return -1;
     }
     return ::closedir(listing);
+}
+
+ssize_t read(int fd, void* buffer, size_t size)
+{
+    return FailsNow(SystemCall::Read) ? -1 : ::read(fd, buffer, size);
+}
+
+int statx(int dir, const char* path, int flags, unsigned mask, struct statx* status)
+{
+    return FailsNow(SystemCall::Statx) ? -1 : ::statx(dir, path, flags, mask, status);
 }
 
 }  // namespace sys

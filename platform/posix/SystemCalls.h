@@ -24,12 +24,16 @@ enum class SystemCall {
     Opendir,
     Readdir,
     Closedir,
+    Read,
+    Statx,
     Count
 };
 
 // Makes the nth call from now (1 for the next one) of `call` fail with `error`.
 void FailSystemCall(SystemCall call, int nth, int error);
 void ClearSystemCallFailures();
+// True while the planned failure of `call` has not yet been reached.
+bool SystemCallFailurePending(SystemCall call);
 
 namespace sys {
 
@@ -48,5 +52,7 @@ DIR* opendir(const char* path);
 // Null with errno 0 at the end of the listing, with errno set on a failure.
 dirent* readdir(DIR* listing);
 int closedir(DIR* listing);
+ssize_t read(int fd, void* buffer, size_t size);
+int statx(int dir, const char* path, int flags, unsigned mask, struct statx* status);
 
 }  // namespace sys

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/posix/Ancestry.h"
+#include "platform/posix/BusyDirectories.h"
+#include "platform/posix/Identity.h"
 #include "platform/posix/MountPoints.h"
 #include "platform/posix/Paths.h"
 #include "platform/posix/SystemCalls.h"
@@ -84,7 +87,7 @@ int MoveUnderName(const TrashDirectory& trash, const std::string& path, const st
 int MoveInto(const TrashDirectory& trash, const std::string& path)
 {
     std::string_view original = LastComponent(path);
-    if (original.empty() || IsWithin(path, trash.root))
+    if (original.empty())
         return EINVAL;
     std::string text = TrashInfoText(trash.topdir.empty() ? path : path.substr(trash.topdir.size()),
                                      std::time(nullptr));
@@ -98,36 +101,114 @@ int MoveInto(const TrashDirectory& trash, const std::string& path)
     return EEXIST;
 }
 
+struct Item {
+    std::string path;
+    FileIdentity identity;
+    bool isDirectory = false;
+    std::string parentPath;
+    FileIdentity parent;
+    MountIdentity parentMount;
+};
+
+int DescribeItem(const std::string& path, Item* item)
+{
+    struct stat status;
+    if (sys::fstatat(AT_FDCWD, path.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    item->path = path;
+    item->identity = IdentityOf(status);
+    item->isDirectory = S_ISDIR(status.st_mode);
+    item->parentPath = DirectoryPart(path);
+    FileIdentity parent;
+    if (int error = MountAndIdentityOf(AT_FDCWD, item->parentPath.c_str(), 0, &item->parentMount, &parent))
+        return error;
+    return LoadAncestry(item->parentPath, parent, &item->parent);
+}
+
+// A trash, anything in one and any folder above one stays out of every
+// trash. This is decided by identity, so that no alias, bind mount or link
+// on the way makes a trash look like an ordinary folder.
+int RefuseTrashOrAround(const Item& item)
+{
+    bool around = false;
+    if (int error = IsTrashOrAround(item.identity, item.parent, &around))
+        return error;
+    return around ? EINVAL : 0;
+}
+
+// A trash made for an item that then stays where it was is taken away again.
+int MoveIntoChecked(TrashDirectory* trash, const Item& item)
+{
+    int error = RefuseTrashOrAround(item);
+    if (error == 0)
+        error = MoveInto(*trash, item.path);
+    if (error != 0) {
+        DropUnusedTrash(trash);
+        return error;
+    }
+    KeepTrash(trash);
+    if (item.isDirectory)
+        ForgetParentOf(item.identity);
+    return 0;
+}
+
 // An item on another filesystem goes to that filesystem's own trash, found
 // from the mount point of its real parent directory. So does one whose
 // rename crosses mounts although the devices agree, as with a bind mount.
-int MoveToTopdirTrash(const std::string& path, const TrashDirectory& home)
+int MoveToTopdirTrash(const Item& item)
 {
-    if (IsWithin(path, home.root))
-        return EINVAL;
+    std::string topdir;
+    if (int error = MountPointOf(item.parentPath, &topdir))
+        return error;
     int error = 0;
-    const TrashDirectory* trash = TopdirTrash(MountPointOf(std::string(DirectoryPart(path))), &error);
+    TrashDirectory* trash = TopdirTrash(topdir, &error);
     if (trash == nullptr)
         return error;
-    return MoveInto(*trash, path);
+    return MoveIntoChecked(trash, item);
+}
+
+// By the mount of the item's folder and not by the item's own device, which
+// on an overlay differs from its folder's for a file in the upper layer.
+int IsOnHomeTrashMount(const Item& item, bool* onHome)
+{
+    const TrashDirectory* whereabouts = nullptr;
+    if (int error = HomeTrashWhereabouts(&whereabouts))
+        return error;
+    *onHome = IsSameMount(whereabouts->mount, item.parentMount);
+    return 0;
+}
+
+int RefuseBusyDirectory(const Item& item)
+{
+    bool busy = false;
+    if (int error = IsBusyDirectory(item.identity, &busy))
+        return error;
+    return busy ? EBUSY : 0;
 }
 
 }  // namespace
 
-// Nothing is ever copied across filesystems, and nothing is erased.
+// Nothing is ever copied across filesystems, and nothing is erased. The home
+// trash is opened, or made, only for items on its mount, so a home that
+// cannot take them never stands in the way of an item elsewhere.
 int TrashItem(const std::string& path)
 {
-    struct stat item;
-    if (sys::fstatat(AT_FDCWD, path.c_str(), &item, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno;
-    int error = 0;
-    const TrashDirectory* home = HomeTrash(&error);
-    if (home == nullptr)
+    Item item;
+    if (int error = DescribeItem(path, &item))
         return error;
-    if (item.st_dev == home->device) {
-        error = MoveInto(*home, path);
+    if (int error = RefuseBusyDirectory(item))
+        return error;
+    bool onHome = false;
+    if (int error = IsOnHomeTrashMount(item, &onHome))
+        return error;
+    if (onHome) {
+        int error = 0;
+        TrashDirectory* home = HomeTrash(&error);
+        if (home == nullptr)
+            return error;
+        error = MoveIntoChecked(home, item);
         if (error != EXDEV)
             return error;
     }
-    return MoveToTopdirTrash(path, *home);
+    return MoveToTopdirTrash(item);
 }

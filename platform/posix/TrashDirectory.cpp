@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <map>
 #include <memory>
 
+#include "platform/posix/Ancestry.h"
+#include "platform/posix/BusyDirectories.h"
 #include "platform/posix/MountPoints.h"
 #include "platform/posix/SystemCalls.h"
 
@@ -20,12 +22,15 @@ constexpr mode_t PrivateMode = 0700;
 constexpr int DirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 std::unique_ptr<TrashDirectory> home;
+std::unique_ptr<TrashDirectory> homeWhereabouts;
 std::map<std::string, std::unique_ptr<TrashDirectory>> topdirs;
 
+// A HOME that is not an absolute path names no place, and the account's
+// home is used instead.
 std::string HomeDirectory()
 {
     const char* variable = std::getenv("HOME");
-    if (variable != nullptr && variable[0] != '\0')
+    if (variable != nullptr && variable[0] == '/')
         return variable;
     const passwd* user = getpwuid(getuid());
     return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
@@ -40,28 +45,64 @@ std::string HomeTrashPath()
     return HomeDirectory() + "/.local/share/Trash";
 }
 
+// The umask is the user's wish for their files, not for the trash: a trash
+// folder is private and usable by its owner whatever it says.
+int MakePrivateDirectory(int parent, const char* name)
+{
+    mode_t previous = umask(S_IRWXG | S_IRWXO);
+    int result = sys::mkdirat(parent, name, PrivateMode);
+    int error = errno;
+    umask(previous);
+    return result == 0 ? 0 : error;
+}
+
 // Missing parents are created private too; existing ones are taken as they are.
-int MakeDirectories(const std::string& path)
+int MakeDirectories(const std::string& path, std::vector<std::string>* created)
 {
     for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
         std::string prefix = path.substr(0, slash);
-        if (sys::mkdirat(AT_FDCWD, prefix.c_str(), PrivateMode) != 0 && errno != EEXIST)
-            return errno;
+        int error = MakePrivateDirectory(AT_FDCWD, prefix.c_str());
+        if (error == 0)
+            created->push_back(prefix);
+        else if (error != EEXIST)
+            return error;
         if (slash == std::string::npos)
             return 0;
     }
 }
 
-// files/ and info/ must be real directories: a link there is never followed.
-int OpenSubdirectory(int parent, const char* name, int* fd)
+// Whoever else may write to a trash folder may swap what it holds for
+// folders of their own, and so read or delete what we trash. Group write is
+// left alone, as distributions with a group per user grant it.
+int CheckPrivate(int fd)
 {
-    *fd = sys::openat(parent, name, DirectoryFlags | O_NOFOLLOW);
+    struct stat status;
+    if (sys::fstat(fd, &status) != 0)
+        return errno;
+    return status.st_uid == getuid() && (status.st_mode & S_IWOTH) == 0 ? 0 : EPERM;
+}
+
+// Opens, creating it private when missing, a directory of the trash that
+// must be a real one of our own: a planted link or a folder another user
+// owns or may write to is never used.
+int OpenOwnDirectory(int parent, const std::string& parentPath, const std::string& name, int* fd,
+                     std::vector<std::string>* created)
+{
+    *fd = sys::openat(parent, name.c_str(), DirectoryFlags | O_NOFOLLOW);
     if (*fd < 0 && errno == ENOENT) {
-        if (sys::mkdirat(parent, name, PrivateMode) != 0 && errno != EEXIST)
-            return errno;
-        *fd = sys::openat(parent, name, DirectoryFlags | O_NOFOLLOW);
+        int error = MakePrivateDirectory(parent, name.c_str());
+        if (error == 0)
+            created->push_back(parentPath + "/" + name);
+        else if (error != EEXIST)
+            return error;
+        *fd = sys::openat(parent, name.c_str(), DirectoryFlags | O_NOFOLLOW);
     }
-    return *fd < 0 ? errno : 0;
+    if (*fd < 0)
+        return errno == ELOOP ? ENOTDIR : errno;
+    int error = CheckPrivate(*fd);
+    if (error != 0)
+        sys::close(*fd);
+    return error;
 }
 
 void Close(TrashDirectory* trash)
@@ -73,70 +114,70 @@ void Close(TrashDirectory* trash)
     trash->files = trash->info = -1;
 }
 
-// Fills in a trash whose directory is open as `top`, then closes `top`.
+// Only empty folders go, so a folder that meanwhile got content stays.
+void RemoveCreated(TrashDirectory* trash)
+{
+    for (auto made = trash->created.rbegin(); made != trash->created.rend(); ++made)
+        sys::unlinkat(AT_FDCWD, made->c_str(), AT_REMOVEDIR);
+    trash->created.clear();
+}
+
+int LearnIdentities(int top, TrashDirectory* trash)
+{
+    FileIdentity ignored;
+    if (int error = MountAndIdentityOf(top, "", AT_EMPTY_PATH, &trash->mount, &ignored))
+        return error;
+    if (int error = IdentityOfDescriptor(trash->files, &trash->filesIdentity))
+        return error;
+    if (int error = IdentityOfDescriptor(trash->info, &trash->infoIdentity))
+        return error;
+    return ClimbFrom(top, [](const FileIdentity&) { return false; }, &trash->chain);
+}
+
+// Fills in a trash whose directory is open as `top`, checked private, then
+// closes `top`.
 int PrepareTrash(int top, TrashDirectory* trash)
 {
-    struct stat status;
-    int error = OpenSubdirectory(top, "files", &trash->files);
+    int error = CheckPrivate(top);
     if (error == 0)
-        error = OpenSubdirectory(top, "info", &trash->info);
-    if (error == 0 && sys::fstat(trash->files, &status) != 0)
-        error = errno;
+        error = OpenOwnDirectory(top, trash->root, "files", &trash->files, &trash->created);
+    if (error == 0)
+        error = OpenOwnDirectory(top, trash->root, "info", &trash->info, &trash->created);
+    if (error == 0)
+        error = LearnIdentities(top, trash);
     sys::close(top);
-    if (error != 0) {
+    if (error != 0)
         Close(trash);
-        return error;
-    }
-    trash->device = status.st_dev;
-    return 0;
+    return error;
 }
 
 int OpenHomeTrash(TrashDirectory* trash)
 {
-    std::string path = HomeTrashPath();
-    int top = sys::open(path.c_str(), DirectoryFlags);
+    trash->root = HomeTrashPath();
+    int top = sys::open(trash->root.c_str(), DirectoryFlags);
     if (top < 0 && errno == ENOENT) {
-        if (int error = MakeDirectories(path))
+        if (int error = MakeDirectories(trash->root, &trash->created))
             return error;
-        top = sys::open(path.c_str(), DirectoryFlags);
+        top = sys::open(trash->root.c_str(), DirectoryFlags);
     }
     if (top < 0)
         return errno;
-    char real[PATH_MAX];
-    if (sys::realpath(path.c_str(), real) == nullptr) {
-        int error = errno;
-        sys::close(top);
-        return error;
-    }
-    trash->root = real;
     return PrepareTrash(top, trash);
-}
-
-// Opens, creating it private when missing, a directory that must be a real
-// one owned by us: a planted link or someone else's folder is never used.
-int OpenOwnDirectory(int parent, const std::string& name, int* fd)
-{
-    if (int error = OpenSubdirectory(parent, name.c_str(), fd))
-        return error == ELOOP ? ENOTDIR : error;
-    struct stat status;
-    int error = sys::fstat(*fd, &status) != 0 ? errno : status.st_uid != getuid() ? EPERM : 0;
-    if (error != 0)
-        sys::close(*fd);
-    return error;
 }
 
 // The shared .Trash counts only as a real directory with the sticky bit, so
 // that no user can remove or replace another's folder in it.
-int OpenSharedTrash(int top, const std::string& uid, int* fd)
+int OpenSharedTrash(int top, const std::string& shared, const std::string& uid, int* fd,
+                    std::vector<std::string>* created)
 {
-    int shared = sys::openat(top, ".Trash", DirectoryFlags | O_NOFOLLOW);
-    if (shared < 0)
+    int sharedFd = sys::openat(top, ".Trash", DirectoryFlags | O_NOFOLLOW);
+    if (sharedFd < 0)
         return errno;
     struct stat status;
-    int error = sys::fstat(shared, &status) != 0 ? errno : (status.st_mode & S_ISVTX) ? 0 : EPERM;
+    int error = sys::fstat(sharedFd, &status) != 0 ? errno : (status.st_mode & S_ISVTX) ? 0 : EPERM;
     if (error == 0)
-        error = OpenOwnDirectory(shared, uid, fd);
-    sys::close(shared);
+        error = OpenOwnDirectory(sharedFd, shared, uid, fd, created);
+    sys::close(sharedFd);
     return error;
 }
 
@@ -148,10 +189,11 @@ int OpenTopdirTrash(const std::string& topdir, TrashDirectory* trash)
     std::string uid = std::to_string(getuid());
     std::string prefix = topdir == "/" ? "/" : topdir + "/";
     int fd = -1;
-    int error = OpenSharedTrash(top, uid, &fd);
+    int error = OpenSharedTrash(top, prefix + ".Trash", uid, &fd, &trash->created);
     trash->root = prefix + ".Trash/" + uid;
     if (error != 0) {
-        error = OpenOwnDirectory(top, ".Trash-" + uid, &fd);
+        RemoveCreated(trash);
+        error = OpenOwnDirectory(top, topdir == "/" ? "" : topdir, ".Trash-" + uid, &fd, &trash->created);
         trash->root = prefix + ".Trash-" + uid;
     }
     sys::close(top);
@@ -161,30 +203,131 @@ int OpenTopdirTrash(const std::string& topdir, TrashDirectory* trash)
     return PrepareTrash(fd, trash);
 }
 
+// The deepest part of the home trash's path that we can reach: the trash
+// itself, or the folder it would be made in. A home we cannot enter is no
+// reason to refuse an item elsewhere.
+int OpenDeepestExisting(std::string path, bool* whole)
+{
+    *whole = true;
+    for (;;) {
+        int fd = sys::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0 || path.size() <= 1)
+            return fd < 0 ? -errno : fd;
+        size_t slash = path.rfind('/');
+        path.resize(slash == 0 ? 1 : slash);
+        *whole = false;
+    }
+}
+
+int FindHomeWhereabouts(TrashDirectory* where)
+{
+    bool whole = false;
+    int fd = OpenDeepestExisting(HomeTrashPath(), &whole);
+    if (fd < 0)
+        return -fd;
+    FileIdentity ignored;
+    int error = MountAndIdentityOf(fd, "", AT_EMPTY_PATH, &where->mount, &ignored);
+    if (error == 0 && whole) {
+        // A missing files/ or info/ has no identity to guard.
+        MountIdentity alsoIgnored;
+        MountAndIdentityOf(fd, "files", AT_SYMLINK_NOFOLLOW, &alsoIgnored, &where->filesIdentity);
+        MountAndIdentityOf(fd, "info", AT_SYMLINK_NOFOLLOW, &alsoIgnored, &where->infoIdentity);
+    }
+    if (error == 0)
+        error = ClimbFrom(fd, [](const FileIdentity&) { return false; }, &where->chain);
+    where->exists = whole;
+    sys::close(fd);
+    return error;
+}
+
+bool IsAround(const TrashDirectory& trash, FileIdentity item, FileIdentity parent)
+{
+    if (std::find(trash.chain.begin(), trash.chain.end(), item) != trash.chain.end())
+        return true;
+    if (item == trash.filesIdentity || item == trash.infoIdentity)
+        return true;
+    return trash.exists && !trash.chain.empty() && IsAtOrBelow(parent, trash.chain.front());
+}
+
 }  // namespace
 
-const TrashDirectory* TopdirTrash(const std::string& topdir, int* error)
+TrashDirectory* TopdirTrash(const std::string& topdir, int* error)
 {
     auto known = topdirs.find(topdir);
     if (known != topdirs.end())
         return known->second.get();
     auto trash = std::make_unique<TrashDirectory>();
     *error = OpenTopdirTrash(topdir, trash.get());
-    if (*error != 0)
+    if (*error != 0) {
+        RemoveCreated(trash.get());
         return nullptr;
+    }
     return (topdirs[topdir] = std::move(trash)).get();
 }
 
-const TrashDirectory* HomeTrash(int* error)
+TrashDirectory* HomeTrash(int* error)
 {
     if (home)
         return home.get();
     auto trash = std::make_unique<TrashDirectory>();
     *error = OpenHomeTrash(trash.get());
-    if (*error != 0)
+    if (*error != 0) {
+        RemoveCreated(trash.get());
         return nullptr;
+    }
     home = std::move(trash);
     return home.get();
+}
+
+int HomeTrashWhereabouts(const TrashDirectory** whereabouts)
+{
+    if (home) {
+        *whereabouts = home.get();
+        return 0;
+    }
+    if (!homeWhereabouts) {
+        auto where = std::make_unique<TrashDirectory>();
+        if (int error = FindHomeWhereabouts(where.get()))
+            return error;
+        homeWhereabouts = std::move(where);
+    }
+    *whereabouts = homeWhereabouts.get();
+    return 0;
+}
+
+int IsTrashOrAround(FileIdentity item, FileIdentity parent, bool* around)
+{
+    const TrashDirectory* homeTrash = nullptr;
+    if (int error = HomeTrashWhereabouts(&homeTrash))
+        return error;
+    *around = IsAround(*homeTrash, item, parent);
+    for (const auto& known : topdirs)
+        *around = *around || IsAround(*known.second, item, parent);
+    return 0;
+}
+
+void KeepTrash(TrashDirectory* trash)
+{
+    trash->created.clear();
+}
+
+void DropUnusedTrash(TrashDirectory* unused)
+{
+    if (unused->created.empty())
+        return;
+    Close(unused);
+    RemoveCreated(unused);
+    if (unused == home.get()) {
+        home.reset();
+        homeWhereabouts.reset();
+        return;
+    }
+    for (auto known = topdirs.begin(); known != topdirs.end(); ++known) {
+        if (known->second.get() == unused) {
+            topdirs.erase(known);
+            return;
+        }
+    }
 }
 
 void ForgetTrashDirectories()
@@ -192,8 +335,11 @@ void ForgetTrashDirectories()
     if (home)
         Close(home.get());
     home.reset();
+    homeWhereabouts.reset();
     for (auto& known : topdirs)
         Close(known.second.get());
     topdirs.clear();
     ForgetMountPoints();
+    ForgetAncestry();
+    ForgetBusyDirectories();
 }

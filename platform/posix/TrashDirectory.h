@@ -6,22 +6,50 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
+
+#include "platform/posix/Identity.h"
 
 struct TrashDirectory {
-    std::string root;    // its real path, so items within it can be refused
+    std::string root;    // where it is, so that what was made for it can be taken away again
     std::string topdir;  // the mount point its Path lines are relative to; empty for the home trash
     int files = -1;
     int info = -1;
-    dev_t device = 0;
+    MountIdentity mount;
+    // The trash directory, then each directory above it up to the root.
+    std::vector<FileIdentity> chain;
+    FileIdentity filesIdentity;
+    FileIdentity infoIdentity;
+    // False for the home trash's whereabouts while only the folder it
+    // would be made in exists.
+    bool exists = true;
+    // The directories made for it, outermost first, until an item is kept in it.
+    std::vector<std::string> created;
 };
 
 // The home trash, created when missing; null with *error set when it cannot be used.
-const TrashDirectory* HomeTrash(int* error);
+TrashDirectory* HomeTrash(int* error);
+
+// Where the home trash is, or would be made, without making it: its mount,
+// and as much of its chain as exists.
+int HomeTrashWhereabouts(const TrashDirectory** whereabouts);
 
 // The trash of the filesystem mounted at `topdir`: $topdir/.Trash/$uid behind
 // a sticky .Trash, else $topdir/.Trash-$uid; null with *error set when
 // neither can be used safely.
-const TrashDirectory* TopdirTrash(const std::string& topdir, int* error);
+TrashDirectory* TopdirTrash(const std::string& topdir, int* error);
+
+// True when `item`, in the directory `parent` (whose ancestry is loaded),
+// is a trash this run knows of (the home trash, made or not, included),
+// lies inside one, or lies above one.
+int IsTrashOrAround(FileIdentity item, FileIdentity parent, bool* around);
+
+// An item now lives in `trash`, so what was made for it stays.
+void KeepTrash(TrashDirectory* trash);
+
+// Takes away, when the trash still holds nothing of ours, the directories
+// made for it, and forgets it.
+void DropUnusedTrash(TrashDirectory* trash);
 
 // Closes every prepared trash, so the next use looks afresh.
 void ForgetTrashDirectories();

@@ -50,7 +50,8 @@ report 2026.txt ... Deleted(Moved)
 a folder ... Deleted(Moved)
 #0" "$(run 'report 2026.txt' 'a folder')"
 
-listed=$(trash-list | cut -d' ' -f3- | sort)
+# trash-list reads every mounted filesystem's trash; only this test's own items count.
+listed=$(trash-list | cut -d' ' -f3- | grep -F "$work/" | sort)
 check "trash-list shows the original paths" "$work/a folder
 $work/notes.txt
 $work/report 2026.txt" "$listed"
@@ -73,6 +74,13 @@ x ... Full-path:Failed(2) Datei oder Verzeichnis nicht gefunden
 else
     echo "SKIPPED: system text in German (localedef cannot build de_DE.UTF-8; install locales)"
 fi
+mkdir -p here/sub
+check "the current folder and those above it stay" "$banner
+. ... OP-Faild(16) Device or resource busy
+.. ... OP-Faild(16) Device or resource busy
+sub/.. ... OP-Faild(16) Device or resource busy
+sub/. ... Deleted(Moved)
+#0" "$(cd here && run . .. sub/.. sub/.)"
 
 # Output lost to a closed pipe must not stop the walk.
 touch first second

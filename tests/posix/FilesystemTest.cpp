@@ -1,3 +1,4 @@
+#include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -17,22 +18,6 @@
 namespace {
 
 constexpr uid_t Nobody = 65534;
-
-// The first call makes this test process's mounts private, so that nothing
-// it mounts is seen outside it. Returns why that is impossible, or "".
-std::string EnterPrivateMounts()
-{
-    static std::string reason = [] {
-        if (geteuid() != 0)
-            return std::string("needs root to mount filesystems in a private mount namespace");
-        if (unshare(CLONE_NEWNS) != 0)
-            return std::string("unshare(CLONE_NEWNS) failed: ") + std::strerror(errno);
-        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return std::string("cannot make mounts private: ") + std::strerror(errno);
-        return std::string();
-    }();
-    return reason;
-}
 
 std::string RunCommand(const std::string& command)
 {
@@ -71,17 +56,6 @@ protected:
     }
 
     std::string Disk(const std::string& name = "") const { return name.empty() ? disk_ : disk_ + "/" + name; }
-
-    // One undoable delete, as binlo asks for it; 0 or the last-error code.
-    static DWORD Recycle(const std::string& path)
-    {
-        std::string list = path + std::string(2, '\0');
-        SHFILEOPSTRUCTA request{};
-        request.wFunc = FO_DELETE;
-        request.pFrom = list.c_str();
-        request.fFlags = 0x005C;
-        return SHFileOperationA(&request) == 0 ? 0 : GetLastError();
-    }
 
     // The same, done by another user in a child process.
     DWORD RecycleAs(uid_t uid, const std::string& home, const std::string& path)
@@ -156,6 +130,13 @@ TEST_F(FilesystemTest, UsesTheSharedTrashOnlyWhenItIsAStickyRealDirectory)
              chown((d + "/.Trash/0").c_str(), Nobody, Nobody);
          },
          ".Trash-0"},
+        {"its uid folder writable by others",
+         [](const std::string& d) {
+             mkdir((d + "/.Trash").c_str(), 01777);
+             mkdir((d + "/.Trash/0").c_str(), 0700);
+             chmod((d + "/.Trash/0").c_str(), 0777);
+         },
+         ".Trash-0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -194,6 +175,25 @@ TEST_F(FilesystemTest, RefusesAnItemWhenNoTrashOfItsFilesystemIsUsable)
          },
          EPERM},
         {"a file in its place", [](const std::string& d) { TempHome::MakeFile(d + "/.Trash-0"); }, ENOTDIR},
+        {"a folder others may write to",
+         [](const std::string& d) {
+             mkdir((d + "/.Trash-0").c_str(), 0700);
+             chmod((d + "/.Trash-0").c_str(), 0703);
+         },
+         EPERM},
+        {"its info folder others may write to",
+         [](const std::string& d) {
+             std::filesystem::create_directories(d + "/.Trash-0/files");
+             std::filesystem::create_directories(d + "/.Trash-0/info");
+             chmod((d + "/.Trash-0/info").c_str(), 0777);
+         },
+         EPERM},
+        {"its files folder someone else's",
+         [](const std::string& d) {
+             std::filesystem::create_directories(d + "/.Trash-0/files");
+             chown((d + "/.Trash-0/files").c_str(), Nobody, Nobody);
+         },
+         EPERM},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -205,6 +205,7 @@ TEST_F(FilesystemTest, RefusesAnItemWhenNoTrashOfItsFilesystemIsUsable)
         EXPECT_EQ(Recycle(Disk("item")), static_cast<DWORD>(c.error));
         EXPECT_EQ(ReadFile(Disk("item")), "stays");
         EXPECT_EQ(List(Disk("target")), std::vector<std::string>{});
+        EXPECT_FALSE(Exists(Disk(".Trash-0/files/item")));
     }
 }
 
@@ -248,6 +249,141 @@ TEST_F(FilesystemTest, SendsAnItemBehindABindMountToThatMountsTrash)
     EXPECT_EQ(ReadFile(Work("real/.Trash-0/files/item")), "bound");
     EXPECT_EQ(ReadFile(Work("real/.Trash-0/info/item.trashinfo")).substr(0, 23), "[Trash Info]\nPath=item\n");
     EXPECT_EQ(List(Trash("info")), std::vector<std::string>{"seed.trashinfo"});
+}
+
+// Through a bind mount the trash has other names but the same identity; the
+// renames cross mounts, and no check on path strings would see the trash.
+TEST_F(FilesystemTest, RefusesTheTrashAndItsAncestorsThroughABindMountOfTheHome)
+{
+    MakeFile(Work("a"), "a");
+    ASSERT_EQ(Recycle(Work("a")), 0u);
+    std::string alias = root_ + "/alias";
+    mkdir(alias.c_str(), 0755);
+    ASSERT_EQ(mount(home_.c_str(), alias.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+    mounts_.push_back(alias);
+    struct Case {
+        const char* directory;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"/.local/share/Trash/files", "a"}, {"/.local/share/Trash/info", "a.trashinfo"},
+        {"/.local/share/Trash", "files"},   {"", ".local"},
+        {"/.local/share", "Trash"},         {"/.local", "share/Trash/files/a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.directory) + " " + c.name);
+        ASSERT_EQ(chdir((alias + c.directory).c_str()), 0);
+        EXPECT_EQ(Recycle(c.name), static_cast<DWORD>(EINVAL));
+    }
+    ASSERT_EQ(chdir(work_.c_str()), 0);
+    EXPECT_EQ(ReadFile(Trash("files/a")), "a");
+    EXPECT_EQ(List(Trash("info")), std::vector<std::string>{"a.trashinfo"});
+    EXPECT_EQ(List(home_), std::vector<std::string>{".local"});
+}
+
+TEST_F(FilesystemTest, RefusesTheCurrentFolderByAnyMountOfIt)
+{
+    std::string alias = root_ + "/alias";
+    mkdir(alias.c_str(), 0755);
+    ASSERT_EQ(mount(root_.c_str(), alias.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+    mounts_.push_back(alias);
+    EXPECT_EQ(Recycle(alias + "/work"), static_cast<DWORD>(EBUSY));
+    EXPECT_EQ(Recycle(alias), static_cast<DWORD>(EBUSY));
+    EXPECT_TRUE(Exists(work_));
+}
+
+// The home trash is only for items on its own mount: a home that cannot
+// take items must not stand in the way of one elsewhere, nor gain a trash.
+TEST_F(FilesystemTest, SendsAnItemElsewhereToItsOwnTrashWhateverTheHome)
+{
+    struct Case {
+        const char* title;
+        void (*spoil)(const std::string& home);
+    };
+    const Case cases[] = {
+        {"healthy", [](const std::string&) {}},
+        {"a file where .local belongs", [](const std::string& h) { TempHome::MakeFile(h + "/.local"); }},
+        {"read-only",
+         [](const std::string& h) {
+             mount("tmpfs", h.c_str(), "tmpfs", 0, "size=1m,mode=0700");
+             mount(nullptr, h.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
+         }},
+        {"missing", [](const std::string& h) { std::filesystem::remove_all(h); }},
+        {"a trash others may write to",
+         [](const std::string& h) {
+             std::filesystem::create_directories(h + "/.local/share/Trash/files");
+             chmod((h + "/.local/share/Trash").c_str(), 0777);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::string home = root_ + "/" + std::to_string(&c - cases) + "home";
+        mkdir(home.c_str(), 0700);
+        c.spoil(home);
+        mounts_.push_back(home);
+        setenv("HOME", home.c_str(), 1);
+        ForgetTrashDirectories();
+        MakeFile(Disk("item"), c.title);
+        EXPECT_EQ(Recycle(Disk("item")), 0u);
+        EXPECT_EQ(ReadFile(Disk(".Trash-0/files/item")), c.title);
+        EXPECT_FALSE(Exists(home + "/.local/share/Trash/info"));
+        std::filesystem::remove_all(Disk(".Trash-0"));
+    }
+}
+
+// On an overlay whose layers lie on different filesystems, a file in the
+// upper layer reports that layer's device and not its folder's.
+TEST_F(FilesystemTest, KeepsAnItemOnAnOverlayHomeInTheHomeTrash)
+{
+    std::string upper = root_ + "/upper";
+    std::string overlay = root_ + "/overlay";
+    mkdir(upper.c_str(), 0755);
+    mkdir(overlay.c_str(), 0755);
+    ASSERT_EQ(mount("tmpfs", upper.c_str(), "tmpfs", 0, "size=4m,mode=0755"), 0);
+    mounts_.push_back(upper);
+    mkdir(Disk("lower").c_str(), 0755);
+    mkdir((upper + "/data").c_str(), 0755);
+    mkdir((upper + "/scratch").c_str(), 0755);
+    std::string options = "lowerdir=" + Disk("lower") + ",upperdir=" + upper + "/data,workdir=" + upper + "/scratch";
+    if (mount("overlay", overlay.c_str(), "overlay", 0, options.c_str()) != 0)
+        GTEST_SKIP() << "no overlay filesystem: " << std::strerror(errno);
+    mounts_.push_back(overlay);
+    std::string home = overlay + "/home";
+    mkdir(home.c_str(), 0700);
+    setenv("HOME", home.c_str(), 1);
+    ForgetTrashDirectories();
+    MakeFile(home + "/notes", "upper");
+    ASSERT_EQ(Recycle(home + "/notes"), 0u);
+    EXPECT_EQ(ReadFile(home + "/.local/share/Trash/files/notes"), "upper");
+    EXPECT_FALSE(Exists(overlay + "/.Trash-0"));
+}
+
+// A mount point cannot be moved; the trash made for it must not stay behind.
+TEST_F(FilesystemTest, LeavesNoTrashBehindForAMountPointThatCannotMove)
+{
+    mkdir(Disk("inner").c_str(), 0755);
+    ASSERT_EQ(mount("tmpfs", Disk("inner").c_str(), "tmpfs", 0, "size=1m"), 0);
+    mounts_.push_back(Disk("inner"));
+    EXPECT_EQ(Recycle(Disk("inner")), static_cast<DWORD>(EBUSY));
+    EXPECT_EQ(List(disk_), std::vector<std::string>{"inner"});
+}
+
+// A relative HOME is ignored like a relative XDG_DATA_HOME: the account's
+// own home, here covered by a private tmpfs, takes its place.
+TEST_F(FilesystemTest, UsesTheAccountsHomeForARelativeHome)
+{
+    const passwd* account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr);
+    std::string accountHome = account->pw_dir;
+    mkdir(accountHome.c_str(), 0700);
+    ASSERT_EQ(mount("tmpfs", accountHome.c_str(), "tmpfs", 0, "size=1m,mode=0700"), 0) << std::strerror(errno);
+    mounts_.push_back(accountHome);
+    setenv("HOME", "rel", 1);
+    ForgetTrashDirectories();
+    MakeFile(accountHome + "/item", "mine");
+    EXPECT_EQ(Recycle(accountHome + "/item"), 0u);
+    EXPECT_EQ(ReadFile(accountHome + "/.local/share/Trash/files/item"), "mine");
+    EXPECT_FALSE(Exists(Work("rel")));
 }
 
 struct Unprivileged {

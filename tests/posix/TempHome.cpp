@@ -1,15 +1,20 @@
 #include "tests/posix/TempHome.h"
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/posix/LastError.h"
 #include "platform/posix/SystemCalls.h"
 #include "platform/posix/TrashDirectory.h"
 
@@ -55,6 +60,17 @@ std::string TempHome::Trash(const std::string& name) const
     return name.empty() ? trash : trash + "/" + name;
 }
 
+DWORD TempHome::Recycle(const std::string& path)
+{
+    std::string list = path + std::string(2, '\0');
+    SHFILEOPSTRUCTA request{};
+    request.wFunc = FO_DELETE;
+    request.pFrom = list.c_str();
+    request.fFlags = 0x005C;
+    SetLastError(0);
+    return SHFileOperationA(&request) == 0 ? 0 : GetLastError();
+}
+
 void TempHome::MakeFile(const std::string& path, const std::string& content)
 {
     std::ofstream(path, std::ios::binary) << content;
@@ -82,4 +98,18 @@ std::vector<std::string> TempHome::List(const std::string& directory)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string EnterPrivateMounts()
+{
+    static std::string reason = [] {
+        if (geteuid() != 0)
+            return std::string("needs root to mount filesystems in a private mount namespace");
+        if (unshare(CLONE_NEWNS) != 0)
+            return std::string("unshare(CLONE_NEWNS) failed: ") + std::strerror(errno);
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return std::string("cannot make mounts private: ") + std::strerror(errno);
+        return std::string();
+    }();
+    return reason;
 }

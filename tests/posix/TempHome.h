@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/Platform.h"
+
 class TempHome : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -14,6 +16,8 @@ protected:
     // Paths under the working folder, which is the current directory.
     std::string Work(const std::string& name = "") const;
     std::string Trash(const std::string& name = "") const;
+    // One undoable delete, as binlo asks for it; 0 or the last-error code.
+    static DWORD Recycle(const std::string& path);
     static void MakeFile(const std::string& path, const std::string& content = "content\n");
     static std::string ReadFile(const std::string& path);
     static bool Exists(const std::string& path);
@@ -27,3 +31,7 @@ protected:
 private:
     std::string previousDirectory_;
 };
+
+// The first call makes this test process's mounts private, so that nothing
+// it mounts is seen outside it. Returns why that is impossible, or "".
+std::string EnterPrivateMounts();

@@ -2,9 +2,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <regex>
 
 #include "platform/Platform.h"
+#include "platform/posix/LastError.h"
 #include "platform/posix/SystemCalls.h"
 #include "platform/posix/TrashDirectory.h"
 #include "tests/posix/TempHome.h"
@@ -22,6 +24,7 @@ protected:
         request.wFunc = FO_DELETE;
         request.pFrom = list.c_str();
         request.fFlags = flags;
+        SetLastError(0);
         int result = SHFileOperationA(&request);
         DWORD code = GetLastError();
         EXPECT_EQ(result != 0, code != 0) << "result " << result << " with code " << code;
@@ -209,6 +212,102 @@ TEST_F(TrashTest, MovingAnAncestorOfTheTrashLeavesNothingBehind)
     ASSERT_EQ(Recycle(Work("a")), 0u);
     EXPECT_EQ(Recycle(home_ + "/.local"), static_cast<DWORD>(EINVAL));
     EXPECT_EQ(List(Trash("info")), std::vector<std::string>{"a.trashinfo"});
+}
+
+// Another user who may write to a trash folder may swap files/ or info/ for
+// folders of their own; group write is what per-user groups give and is fine.
+TEST_F(TrashTest, UsesAHomeTrashOnlyWhenNoOtherUserMayWriteToIt)
+{
+    struct Case {
+        const char* folder;
+        mode_t mode;
+        DWORD expected;
+    };
+    const Case cases[] = {
+        {"", 0702, EPERM}, {"files", 0707, EPERM}, {"info", 0703, EPERM}, {"", 0770, 0}, {"files", 0770, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " " + std::to_string(c.mode));
+        std::filesystem::remove_all(Trash());
+        std::filesystem::create_directories(Trash("files"));
+        std::filesystem::create_directories(Trash("info"));
+        ASSERT_EQ(chmod(Trash(c.folder).c_str(), c.mode), 0);
+        ForgetTrashDirectories();
+        MakeFile(Work("item"), "mine");
+        EXPECT_EQ(Recycle(Work("item")), c.expected);
+        EXPECT_EQ(Exists(Work("item")), c.expected != 0);
+        EXPECT_EQ(Exists(Trash("files/item")), c.expected == 0);
+    }
+}
+
+TEST_F(TrashTest, RefusesAFileInTheTrashLinkedFromElsewhereAndAFolderTrashedEarlier)
+{
+    MakeFile(Work("a"), "a");
+    ASSERT_EQ(Recycle(Work("a")), 0u);
+    ASSERT_EQ(symlink(Trash().c_str(), Work("door").c_str()), 0);
+    EXPECT_EQ(Recycle("door/files/a"), static_cast<DWORD>(EINVAL));
+    // The folder's new place is inside the trash, however it was known before.
+    mkdir(Work("folder").c_str(), 0700);
+    MakeFile(Work("folder/inner"), "inner");
+    EXPECT_EQ(Recycle(Work("folder/inner")), static_cast<DWORD>(0));
+    MakeFile(Work("folder/second"), "second");
+    ASSERT_EQ(Recycle(Work("folder")), 0u);
+    EXPECT_EQ(Recycle(Trash("files/folder/second")), static_cast<DWORD>(EINVAL));
+    EXPECT_EQ(ReadFile(Trash("files/folder/second")), "second");
+    EXPECT_EQ(List(Trash("info")), (std::vector<std::string>{"a.trashinfo", "folder.trashinfo", "inner.trashinfo"}));
+}
+
+// The process's current folder and every folder above it are in use, as
+// they are on Windows, whatever name reaches them.
+TEST_F(TrashTest, RefusesTheCurrentFolderAndItsParentsButNotAFolderBelow)
+{
+    mkdir(Work("sub").c_str(), 0700);
+    mkdir(Work("sub/deeper").c_str(), 0700);
+    ASSERT_EQ(symlink(work_.c_str(), (root_ + "/alias").c_str()), 0);
+    for (const char* name : {".", "..", "sub/..", "../work", "sub/deeper/../..", "/tmp/../tmp/."}) {
+        EXPECT_EQ(Recycle(name), static_cast<DWORD>(EBUSY)) << name;
+    }
+    EXPECT_EQ(Recycle(root_ + "/alias/."), static_cast<DWORD>(EBUSY));
+    EXPECT_EQ(Recycle(root_), static_cast<DWORD>(EBUSY));
+    EXPECT_TRUE(Exists(Work("sub/deeper")));
+    EXPECT_EQ(Recycle("sub/deeper/."), 0u);
+    EXPECT_EQ(Recycle("sub/."), 0u);
+    EXPECT_TRUE(Exists(Trash("files/sub")));
+    EXPECT_TRUE(Exists(Trash("files/deeper")));
+}
+
+// A user's umask of 0577 must not give the trash folders modes that lock out
+// their owner or every reader of the trash.
+TEST_F(TrashTest, CreatesTheTrashFoldersPrivateWhateverTheUmask)
+{
+    mode_t previous = umask(0577);
+    MakeFile(Work("a"));
+    DWORD result = Recycle(Work("a"));
+    umask(previous);
+    ASSERT_EQ(result, 0u);
+    for (std::string folder : {home_ + "/.local", home_ + "/.local/share", Trash(), Trash("files"), Trash("info")}) {
+        struct stat status;
+        ASSERT_EQ(stat(folder.c_str(), &status), 0) << folder;
+        EXPECT_EQ(status.st_mode & 07777, 0700u) << folder;
+    }
+}
+
+// Nothing is left of a trash made for an item that then stayed where it was.
+TEST_F(TrashTest, TakesAwayATrashMadeForAnItemThatStayed)
+{
+    MakeFile(Work("a"), "a");
+    FailSystemCall(SystemCall::Renameat2, 1, EACCES);
+    EXPECT_EQ(Recycle(Work("a")), static_cast<DWORD>(EACCES));
+    EXPECT_FALSE(Exists(home_ + "/.local"));
+    FailSystemCall(SystemCall::Mkdirat, 4, EACCES);
+    EXPECT_EQ(Recycle(Work("a")), static_cast<DWORD>(EACCES));
+    EXPECT_FALSE(Exists(home_ + "/.local"));
+    // A trash that was already there stays, empty or not.
+    std::filesystem::create_directories(Trash());
+    FailSystemCall(SystemCall::Renameat2, 1, EACCES);
+    EXPECT_EQ(Recycle(Work("a")), static_cast<DWORD>(EACCES));
+    EXPECT_TRUE(Exists(Trash()));
+    EXPECT_EQ(Recycle(Work("a")), 0u);
 }
 
 TEST_F(TrashTest, RefusesARequestThatIsNotAnUndoableDelete)
