@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -23,6 +24,11 @@ enum class SystemCall {
     Getcwd,
     Realpath,
     Opendir,
+    Linkat,
+    Fchmod,
+    Fdatasync,
+    SyncFileRange,
+    Fstatfs,
     Count
 };
 
@@ -45,5 +51,10 @@ ssize_t readlink(const char* path, char* buffer, size_t size);
 char* getcwd(char* buffer, size_t size);
 char* realpath(const char* path, char* resolved);
 DIR* opendir(const char* path);
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags);
+int fchmod(int fd, mode_t mode);
+int fdatasync(int fd);
+int sync_file_range(int fd, off_t offset, off_t size, unsigned flags);
+int fstatfs(int fd, struct statfs* status);
 
 }  // namespace sys
