@@ -52,6 +52,8 @@ bool FlushesOnCommit(const std::string& name)
     return barrier;
 }
 
+}  // namespace
+
 // On ext4 with a journal whose commits flush the device cache, a rename
 // reaches stable storage only through a journal commit, and that commit
 // starts with a cache flush. Waiting for the write-out means the info
@@ -69,8 +71,6 @@ bool JournalOrdersWriteOut(int directory, dev_t device)
     std::string name = DeviceName(device);
     return !name.empty() && HasJournal(name) && FlushesOnCommit(name);
 }
-
-}  // namespace
 
 // Decided once per device: the answer holds for as long as the mount does.
 bool WriteOutIsDurable(int directory, dev_t device)

@@ -9,6 +9,9 @@
 // True when waiting for the write-out of a file's data is barrier enough on
 // the filesystem that holds `directory` (a descriptor of a folder on device
 // `device`); false, and so the full flush, when that cannot be shown.
+bool JournalOrdersWriteOut(int directory, dev_t device);
+
+// The same, decided once per device for the rest of the run.
 bool WriteOutIsDurable(int directory, dev_t device);
 
 // 0 once the data written to `fd` is ordered before what follows; else the errno.

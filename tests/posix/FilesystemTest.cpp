@@ -12,27 +12,12 @@
 
 #include "platform/Platform.h"
 #include "platform/posix/TrashDirectory.h"
+#include "tests/posix/PrivateMounts.h"
 #include "tests/posix/TempHome.h"
 
 namespace {
 
 constexpr uid_t Nobody = 65534;
-
-// The first call makes this test process's mounts private, so that nothing
-// it mounts is seen outside it. Returns why that is impossible, or "".
-std::string EnterPrivateMounts()
-{
-    static std::string reason = [] {
-        if (geteuid() != 0)
-            return std::string("needs root to mount filesystems in a private mount namespace");
-        if (unshare(CLONE_NEWNS) != 0)
-            return std::string("unshare(CLONE_NEWNS) failed: ") + std::strerror(errno);
-        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return std::string("cannot make mounts private: ") + std::strerror(errno);
-        return std::string();
-    }();
-    return reason;
-}
 
 std::string RunCommand(const std::string& command)
 {
