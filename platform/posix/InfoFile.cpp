@@ -83,6 +83,11 @@ bool RefusesUnnamedFiles(int error)
 // with EEXIST on a taken name, which reserves names as O_EXCL does.
 int WriteInfoFile(const TrashDirectory& trash, const std::string& infoName, const std::string& text)
 {
+    // A name seen taken is given up before the barrier is paid for; the
+    // link alone decides for a name taken after this look.
+    struct stat taken;
+    if (sys::fstatat(trash.info, infoName.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
     int fd = sys::openat(trash.info, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0)
         return RefusesUnnamedFiles(errno) ? WriteNamed(trash, infoName, text) : errno;
