@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake make g++ libgtest-dev libgmock-dev trash-cli file util-linux python3 strace)
+packages=(cmake make g++ libgtest-dev libgmock-dev trash-cli file util-linux mount e2fsprogs python3 strace)
 # The packages' checks, and the system's texts in German.
 packages+=(dpkg-dev unzip locales libc-l10n)
 

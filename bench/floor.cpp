@@ -1,7 +1,9 @@
-// The least the FreeDesktop trash allows: per item one lstat, one exclusive
-// create and write of a small info file, one rename into files/, and one
-// outcome line. The trash folders are prepared once; collisions, encoding
-// and every safety check are left out. binlo is measured against this.
+// The least a crash-safe FreeDesktop trash allows: per item one lstat, one
+// exclusive create and write of a small info file, the barrier that puts its
+// contents on disk before the move can get there (the same one binlo picks
+// for the filesystem), one rename into files/, and one outcome line. The
+// trash folders are prepared once; collisions, encoding and every safety
+// check are left out. binlo is measured against this.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "platform/posix/Barrier.h"
 
 int main(int argc, char** argv)
 {
@@ -22,6 +26,10 @@ int main(int argc, char** argv)
     mkdir((trash + "/info").c_str(), 0700);
     int files = open((trash + "/files").c_str(), O_RDONLY | O_DIRECTORY);
     int info = open((trash + "/info").c_str(), O_RDONLY | O_DIRECTORY);
+    struct stat folder;
+    if (fstat(info, &folder) != 0)
+        return 1;
+    bool writeOut = WriteOutIsDurable(info, folder.st_dev);
     char cwd[PATH_MAX];
     if (getcwd(cwd, sizeof cwd) == nullptr)
         return 1;
@@ -35,7 +43,8 @@ int main(int argc, char** argv)
         int fd = -1;
         if (lstat(argv[i], &item) != 0 ||
             (fd = openat(info, (base + ".trashinfo").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600)) < 0 ||
-            write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || close(fd) != 0 ||
+            write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+            Barrier(fd, writeOut) != 0 || close(fd) != 0 ||
             renameat(AT_FDCWD, argv[i], files, base.c_str()) != 0) {
             line = std::string(argv[i]) + " ... OP-Faild\n";
             status = -1;

@@ -1,9 +1,11 @@
 add_library(binlo_platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Ancestry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Barrier.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BusyDirectories.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FullPath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Find.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FullPath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Identity.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InfoFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LastError.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Message.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MountPoints.cpp

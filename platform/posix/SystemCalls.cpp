@@ -138,4 +138,29 @@ int statx(int dir, const char* path, int flags, unsigned mask, struct statx* sta
     return FailsNow(SystemCall::Statx) ? -1 : ::statx(dir, path, flags, mask, status);
 }
 
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)
+{
+    return FailsNow(SystemCall::Linkat) ? -1 : ::linkat(fromDir, from, toDir, to, flags);
+}
+
+int fchmod(int fd, mode_t mode)
+{
+    return FailsNow(SystemCall::Fchmod) ? -1 : ::fchmod(fd, mode);
+}
+
+int fdatasync(int fd)
+{
+    return FailsNow(SystemCall::Fdatasync) ? -1 : ::fdatasync(fd);
+}
+
+int sync_file_range(int fd, off_t offset, off_t size, unsigned flags)
+{
+    return FailsNow(SystemCall::SyncFileRange) ? -1 : ::sync_file_range(fd, offset, size, flags);
+}
+
+int fstatfs(int fd, struct statfs* status)
+{
+    return FailsNow(SystemCall::Fstatfs) ? -1 : ::fstatfs(fd, status);
+}
+
 }  // namespace sys

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -26,6 +27,11 @@ enum class SystemCall {
     Closedir,
     Read,
     Statx,
+    Linkat,
+    Fchmod,
+    Fdatasync,
+    SyncFileRange,
+    Fstatfs,
     Count
 };
 
@@ -54,5 +60,10 @@ dirent* readdir(DIR* listing);
 int closedir(DIR* listing);
 ssize_t read(int fd, void* buffer, size_t size);
 int statx(int dir, const char* path, int flags, unsigned mask, struct statx* status);
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags);
+int fchmod(int fd, mode_t mode);
+int fdatasync(int fd);
+int sync_file_range(int fd, off_t offset, off_t size, unsigned flags);
+int fstatfs(int fd, struct statfs* status);
 
 }  // namespace sys

@@ -11,6 +11,7 @@
 #include "platform/posix/Ancestry.h"
 #include "platform/posix/BusyDirectories.h"
 #include "platform/posix/Identity.h"
+#include "platform/posix/InfoFile.h"
 #include "platform/posix/MountPoints.h"
 #include "platform/posix/Paths.h"
 #include "platform/posix/SystemCalls.h"
@@ -37,35 +38,6 @@ uint64_t NextRandom()
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
-}
-
-int WriteAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t written = sys::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return written < 0 ? errno : ENOSPC;
-        done += static_cast<size_t>(written);
-    }
-    return 0;
-}
-
-// Creating the info file exclusively reserves the name against every other
-// process trashing at the same time.
-int WriteInfoFile(const TrashDirectory& trash, const std::string& infoName, const std::string& text)
-{
-    int fd = sys::openat(trash.info, infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return errno;
-    int error = WriteAll(fd, text);
-    if (sys::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error != 0)
-        sys::unlinkat(trash.info, infoName.c_str(), 0);
-    return error;
 }
 
 // RENAME_NOREPLACE, because a plain rename would silently replace a stray

@@ -2,7 +2,8 @@
 """Accounts for every file of a kill or concurrency run: each must be at its
 original path, or in the trash's files/ with a complete info file naming
 that path. Content tells the files apart. Prints the counts; exits non-zero
-on a lost or duplicated file, or an info file that is not complete."""
+on a lost or duplicated file, or any info file that is not complete, even
+one whose item is still in place (a kill may leave those, never an empty one)."""
 import os
 import re
 import sys
@@ -34,6 +35,8 @@ for entry in os.listdir(os.path.join(trash, "files")):
 for info in os.listdir(os.path.join(trash, "info")):
     if not os.path.exists(os.path.join(trash, "files", info[: -len(".trashinfo")])):
         orphans += 1
+        if not complete.match(open(os.path.join(trash, "info", info), "rb").read()):
+            problems.append(f"{info}: incomplete info file of an item still in place")
 
 for content, places in seen.items():
     if len(places) != 1:

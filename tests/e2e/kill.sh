@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Kills binlo with SIGKILL at random moments of long runs, again and again,
-# and then accounts for every file: none may be lost or left half-trashed.
+# and then accounts for every file: none may be lost or left half-trashed,
+# and no info file may be left empty or partly written.
 set -u
 binlo=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,7 +16,7 @@ for folder in d0 d1 d2; do
     done
 done
 
-for round in $(seq 12); do
+for round in $(seq 24); do
     mapfile -t left < <(find d0 d1 d2 -type f | sort -R)
     [ "${#left[@]}" -eq 0 ] && break
     "$binlo" "${left[@]}" >/dev/null &

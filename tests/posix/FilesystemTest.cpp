@@ -13,6 +13,7 @@
 
 #include "platform/Platform.h"
 #include "platform/posix/TrashDirectory.h"
+#include "tests/posix/PrivateMounts.h"
 #include "tests/posix/TempHome.h"
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "platform/posix/SystemCalls.h"
 #include "platform/posix/TrashDirectory.h"
+#include "tests/posix/PrivateMounts.h"
 #include "tests/posix/TempHome.h"
 
 namespace {

@@ -1,7 +1,5 @@
 #include "tests/posix/TempHome.h"
 
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,18 +96,4 @@ std::vector<std::string> TempHome::List(const std::string& directory)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::string EnterPrivateMounts()
-{
-    static std::string reason = [] {
-        if (geteuid() != 0)
-            return std::string("needs root to mount filesystems in a private mount namespace");
-        if (unshare(CLONE_NEWNS) != 0)
-            return std::string("unshare(CLONE_NEWNS) failed: ") + std::strerror(errno);
-        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return std::string("cannot make mounts private: ") + std::strerror(errno);
-        return std::string();
-    }();
-    return reason;
 }

@@ -31,7 +31,3 @@ protected:
 private:
     std::string previousDirectory_;
 };
-
-// The first call makes this test process's mounts private, so that nothing
-// it mounts is seen outside it. Returns why that is impossible, or "".
-std::string EnterPrivateMounts();

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "platform/Platform.h"
+#include "platform/posix/Barrier.h"
 #include "platform/posix/LastError.h"
 #include "platform/posix/SystemCalls.h"
 #include "platform/posix/TrashDirectory.h"
@@ -43,6 +44,16 @@ protected:
         EXPECT_EQ(ReadFile(Trash("files/" + name)), content);
         EXPECT_TRUE(std::regex_match(ReadFile(Trash("info/" + name + ".trashinfo")), std::regex(InfoPattern(original))))
             << ReadFile(Trash("info/" + name + ".trashinfo"));
+    }
+
+    // Trashes and drops one item, so that the trash is open and the next
+    // request's system calls are the item's own.
+    void PrepareEmptyTrash()
+    {
+        MakeFile(Work("warm"));
+        ASSERT_EQ(Recycle(Work("warm")), 0u);
+        ASSERT_EQ(std::remove(Trash("files/warm").c_str()), 0);
+        ASSERT_EQ(std::remove(Trash("info/warm.trashinfo").c_str()), 0);
     }
 
     void ExpectUntouched(const std::string& original, const std::string& content)
@@ -149,6 +160,7 @@ struct InjectedFault {
     SystemCall call;
     int nth;  // counted from the first call of the request, the trash already prepared
     int error;
+    int unnamedRefusedWith = 0;  // when set, O_TMPFILE fails so, and the named create is used
 };
 
 void PrintTo(const InjectedFault& fault, std::ostream* out)
@@ -162,11 +174,10 @@ class TrashFaultTest : public TrashTest, public ::testing::WithParamInterface<In
 // is left behind; and the failure is reported, not looped on.
 TEST_P(TrashFaultTest, LeavesTheItemAndNoInfoFile)
 {
-    MakeFile(Work("warm"));
-    ASSERT_EQ(Recycle(Work("warm")), 0u);
-    ASSERT_EQ(std::remove(Trash("files/warm").c_str()), 0);
-    ASSERT_EQ(std::remove(Trash("info/warm.trashinfo").c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(PrepareEmptyTrash());
     MakeFile(Work("precious"), "keep me");
+    if (GetParam().unnamedRefusedWith != 0)
+        FailSystemCall(SystemCall::Openat, 1, GetParam().unnamedRefusedWith);
     FailSystemCall(GetParam().call, GetParam().nth, GetParam().error);
     EXPECT_EQ(Recycle(Work("precious")), static_cast<DWORD>(GetParam().error));
     ExpectUntouched(Work("precious"), "keep me");
@@ -179,10 +190,87 @@ const InjectedFault faults[] = {
     {"InfoNotClosable", SystemCall::Close, 1, EIO},
     {"RenameRefused", SystemCall::Renameat2, 1, EACCES},
     {"ReadOnlyFilesystem", SystemCall::Openat, 1, EROFS},
+    {"ModeNotSettable", SystemCall::Fchmod, 1, EPERM},
+    {"NamingRefused", SystemCall::Linkat, 1, EACCES},
+    {"DiskFullNamingInfo", SystemCall::Linkat, 1, ENOSPC},
+    {"NamedInfoDiskFull", SystemCall::Write, 1, ENOSPC, EOPNOTSUPP},
+    {"NamedInfoModeNotSettable", SystemCall::Fchmod, 1, EPERM, EINVAL},
+    {"NamedInfoNotClosable", SystemCall::Close, 1, EIO, EISDIR},
+    {"NamedInfoRenameRefused", SystemCall::Renameat2, 1, EACCES, EOPNOTSUPP},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, TrashFaultTest, ::testing::ValuesIn(faults),
                          [](const auto& info) { return std::string(info.param.title); });
+
+// The barrier in use depends on the filesystem of the trash; whichever it
+// is, its failure leaves the item where it was.
+TEST_F(TrashTest, AFailedBarrierLeavesTheItemAndNoInfoFile)
+{
+    ASSERT_NO_FATAL_FAILURE(PrepareEmptyTrash());
+    int error = 0;
+    const TrashDirectory* home = HomeTrash(&error);
+    ASSERT_NE(home, nullptr);
+    bool writeOut = WriteOutIsDurable(home->info, home->device);
+    for (int refused : {0, EOPNOTSUPP}) {
+        MakeFile(Work("precious"), "keep me");
+        if (refused != 0)
+            FailSystemCall(SystemCall::Openat, 1, refused);
+        FailSystemCall(writeOut ? SystemCall::SyncFileRange : SystemCall::Fdatasync, 1, EIO);
+        EXPECT_EQ(Recycle(Work("precious")), static_cast<DWORD>(EIO)) << refused;
+        ExpectUntouched(Work("precious"), "keep me");
+    }
+}
+
+// Where O_TMPFILE is refused (some network and FAT filesystems), the named
+// create is used; where linking by descriptor is refused (older kernels,
+// without the capability), the descriptor's /proc link names the file.
+TEST_F(TrashTest, TrashesWhereUnnamedFilesAreRefused)
+{
+    const struct {
+        SystemCall call;
+        int error;
+    } refusals[] = {{SystemCall::Openat, EOPNOTSUPP}, {SystemCall::Openat, EISDIR},
+                    {SystemCall::Openat, EINVAL}, {SystemCall::Linkat, ENOENT}};
+    ASSERT_NO_FATAL_FAILURE(PrepareEmptyTrash());
+    for (const auto& refusal : refusals) {
+        std::string name = "item" + std::to_string(refusal.error);
+        MakeFile(Work(name), name);
+        FailSystemCall(refusal.call, 1, refusal.error);
+        ASSERT_EQ(Recycle(Work(name)), 0u) << name;
+        ExpectTrashed(name, Work(name), name);
+    }
+}
+
+// A name taken by another process between our choice and our link only
+// sends the item to another name, as the exclusive create did.
+TEST_F(TrashTest, ANameTakenAtTheLinkSendsTheItemToAnother)
+{
+    MakeFile(Work("report"), "mine");
+    FailSystemCall(SystemCall::Linkat, 1, EEXIST);
+    ASSERT_EQ(Recycle(Work("report")), 0u);
+    std::vector<std::string> files = List(Trash("files"));
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(std::regex_match(files[0], std::regex("report\\.[a-z2-9]{8}"))) << files[0];
+    ExpectTrashed(files[0], Work("report"), "mine");
+    EXPECT_EQ(List(Trash("info")).size(), 1u);
+}
+
+// trash-list and file managers must be able to read the info file whatever
+// the umask of the run.
+TEST_F(TrashTest, InfoFileIsReadableByItsOwnerUnderAnyUmask)
+{
+    for (mode_t mask : {0077, 0577, 0777}) {
+        std::string name = "m" + std::to_string(mask);
+        MakeFile(Work(name));
+        mode_t old = umask(mask);
+        DWORD result = Recycle(Work(name));
+        umask(old);
+        ASSERT_EQ(result, 0u);
+        struct stat status;
+        ASSERT_EQ(stat(Trash("info/" + name + ".trashinfo").c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0600u) << name;
+    }
+}
 
 TEST_F(TrashTest, ReportsATrashThatCannotBeMade)
 {

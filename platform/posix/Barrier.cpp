@@ -1,0 +1,95 @@
+#include "platform/posix/Barrier.h"
+
+#include <fcntl.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+
+#include <cerrno>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/posix/SystemCalls.h"
+
+namespace {
+
+constexpr long Ext4SuperMagic = 0xEF53;
+
+// The kernel's name for the block device, as its sysfs entries use it.
+std::string DeviceName(dev_t device)
+{
+    std::ifstream uevent("/sys/dev/block/" + std::to_string(major(device)) + ":" +
+                         std::to_string(minor(device)) + "/uevent");
+    std::string line;
+    while (std::getline(uevent, line))
+        if (line.compare(0, 8, "DEVNAME=") == 0)
+            return line.substr(8);
+    return "";
+}
+
+// A journal is attached when its commit thread has a process id; an ext4
+// without one shows "<none>".
+bool HasJournal(const std::string& name)
+{
+    std::ifstream task("/sys/fs/ext4/" + name + "/journal_task");
+    long pid = 0;
+    return static_cast<bool>(task >> pid) && pid > 0;
+}
+
+// Mounted with "nobarrier", the journal commit no longer flushes the device cache.
+bool FlushesOnCommit(const std::string& name)
+{
+    std::ifstream options("/proc/fs/ext4/" + name + "/options");
+    std::string option;
+    bool barrier = false;
+    while (std::getline(options, option)) {
+        if (option == "barrier")
+            barrier = true;
+        if (option == "nobarrier")
+            return false;
+    }
+    return barrier;
+}
+
+}  // namespace
+
+// On ext4 with a journal whose commits flush the device cache, a rename
+// reaches stable storage only through a journal commit, and that commit
+// starts with a cache flush. Waiting for the write-out means the info
+// file's data writes have completed, and its block mapping (unwritten
+// extents converted too) has joined the running transaction, before the
+// rename is issued. Transactions commit in order, so the rename commits
+// with or after that mapping, behind a flush that already covers the data:
+// it cannot outlive the info file's contents. Without a journal, or with
+// "nobarrier", nothing orders the two, and only the full flush will do.
+bool JournalOrdersWriteOut(int directory, dev_t device)
+{
+    struct statfs filesystem;
+    if (sys::fstatfs(directory, &filesystem) != 0 || filesystem.f_type != Ext4SuperMagic)
+        return false;
+    std::string name = DeviceName(device);
+    return !name.empty() && HasJournal(name) && FlushesOnCommit(name);
+}
+
+// Decided once per device: the answer holds for as long as the mount does.
+bool WriteOutIsDurable(int directory, dev_t device)
+{
+    static std::vector<std::pair<dev_t, bool>> known;
+    for (const auto& [seen, durable] : known)
+        if (seen == device)
+            return durable;
+    bool durable = JournalOrdersWriteOut(directory, device);
+    known.emplace_back(device, durable);
+    return durable;
+}
+
+int Barrier(int fd, bool writeOutIsDurable)
+{
+    int result = writeOutIsDurable
+                     ? sys::sync_file_range(fd, 0, 0,
+                                            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                                SYNC_FILE_RANGE_WAIT_AFTER)
+                     : sys::fdatasync(fd);
+    return result == 0 ? 0 : errno;
+}
