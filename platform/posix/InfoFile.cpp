@@ -34,7 +34,7 @@ int FillAndSettle(const TrashDirectory& trash, int fd, const std::string& text)
         return errno;
     if (int error = WriteAll(fd, text))
         return error;
-    return Barrier(fd, WriteOutIsDurable(trash.info, trash.device));
+    return Barrier(fd, WriteOutIsDurable(trash.info, trash.infoIdentity.device));
 }
 
 int CloseKeepingFirstError(int fd, int error)

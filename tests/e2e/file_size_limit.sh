@@ -6,7 +6,7 @@ set -u
 binlo=$1
 . "$(dirname "$0")/lib.sh"
 enter_sandbox binlo-fsize
-banner='Binlo 1.00  Moves files and folders to the Recycle Bin'
+banner='Binlo 1.00  Moves files and folders to the trash'
 
 printf 'first' > a
 printf 'second' > b

@@ -210,7 +210,7 @@ TEST_F(TrashTest, AFailedBarrierLeavesTheItemAndNoInfoFile)
     int error = 0;
     const TrashDirectory* home = HomeTrash(&error);
     ASSERT_NE(home, nullptr);
-    bool writeOut = WriteOutIsDurable(home->info, home->device);
+    bool writeOut = WriteOutIsDurable(home->info, home->infoIdentity.device);
     for (int refused : {0, EOPNOTSUPP}) {
         MakeFile(Work("precious"), "keep me");
         if (refused != 0)
