@@ -103,7 +103,7 @@ DWORD GetFullPathNameA(LPCSTR name, DWORD bufferLength, LPSTR buffer, LPSTR* fil
 {
     std::string full;
     if (int error = ResolveFullPath(name, &full)) {
-        SetLastError(error);
+        SetLastError(static_cast<DWORD>(error));
         return 0;
     }
     // A path that does not fit is not copied; the size it needs is returned.

@@ -25,7 +25,8 @@ std::string PercentEncode(std::string_view path)
     static const char hex[] = "0123456789ABCDEF";
     std::string encoded;
     encoded.reserve(path.size());
-    for (unsigned char byte : path) {
+    for (char character : path) {
+        unsigned char byte = static_cast<unsigned char>(character);
         if (IsUnreserved(byte)) {
             encoded += static_cast<char>(byte);
         } else {

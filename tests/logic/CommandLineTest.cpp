@@ -64,6 +64,6 @@ const Split splits[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, CommandLineTest, ::testing::ValuesIn(splits),
-                         [](const auto& info) { return std::string(info.param.rule); });
+                         [](const auto& row) { return std::string(row.param.rule); });
 
 }  // namespace

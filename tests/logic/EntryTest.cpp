@@ -90,7 +90,7 @@ const Invocation runs[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, EntryTest, ::testing::ValuesIn(runs),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& row) { return std::string(row.param.title); });
 
 TEST_F(EntryTest, AsksForTheTopWindowOnlyWhenThereAreArguments)
 {

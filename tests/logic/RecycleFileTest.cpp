@@ -70,7 +70,7 @@ const Outcome outcomes[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, RecycleFileTest, ::testing::ValuesIn(outcomes),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& row) { return std::string(row.param.title); });
 
 class RecycleRequestTest : public RecycleFileTest {};
 
@@ -161,6 +161,6 @@ const ErrorReport reports[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Reports, PrintLastErrorTest, ::testing::ValuesIn(reports),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& row) { return std::string(row.param.title); });
 
 }  // namespace

@@ -90,6 +90,6 @@ const Filesystem filesystems[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Filesystems, BarrierTest, ::testing::ValuesIn(filesystems),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& row) { return std::string(row.param.title); });
 
 }  // namespace

@@ -432,6 +432,6 @@ const Unprivileged unprivileged[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Users, UnprivilegedTest, ::testing::ValuesIn(unprivileged),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& row) { return std::string(row.param.title); });
 
 }  // namespace

@@ -200,7 +200,7 @@ const InjectedFault faults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, TrashFaultTest, ::testing::ValuesIn(faults),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& row) { return std::string(row.param.title); });
 
 // The barrier in use depends on the filesystem of the trash; whichever it
 // is, its failure leaves the item where it was.
@@ -259,7 +259,7 @@ TEST_F(TrashTest, ANameTakenAtTheLinkSendsTheItemToAnother)
 // the umask of the run.
 TEST_F(TrashTest, InfoFileIsReadableByItsOwnerUnderAnyUmask)
 {
-    for (mode_t mask : {0077, 0577, 0777}) {
+    for (mode_t mask : {0077u, 0577u, 0777u}) {
         std::string name = "m" + std::to_string(mask);
         MakeFile(Work(name));
         mode_t old = umask(mask);
