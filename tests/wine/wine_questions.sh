@@ -45,20 +45,34 @@ if [ "$(id -u)" -ne 0 ]; then
     exit
 fi
 
-# A folder on a filesystem of its own, in a private mount namespace; the
-# Wine server opens files for its programs, so it runs in there with them.
-mkdir other
+# Runs shell code in a private mount namespace, with a user answering Yes;
+# the Wine server opens files for its programs, so it runs in there too.
+in_namespace() {  # shell code
+    unshare -m --propagation private bash -c "$(declare -f run start_clicker stop_wine wait_for_clicker)
+        $1 || exit
+        start_clicker
+        $2
+        stop_wine"
+}
 export exe tools here root
-unshare -m --propagation private bash -c "$(declare -f run start_clicker stop_wine wait_for_clicker)"'
-    mount -t tmpfs tmpfs other && mkdir other/folder && echo keep > other/folder/g || exit
-    start_clicker
-    (cd other && run folder) >"$root/other.transcript"
-    cat other/folder/g >"$root/other.left"
-    stop_wine'
+
+# A folder on a filesystem of its own.
+mkdir other
+in_namespace 'mount -t tmpfs tmpfs other && mkdir other/folder && echo keep > other/folder/g' \
+    '(cd other && run folder) >"$root/other.transcript"; cat other/folder/g >"$root/other.left"'
 check "a folder on another filesystem" "$banner
 folder ... $not_moved
 #255" "$(cat "$root/other.transcript")"
 check "the folder on the other filesystem stays" "keep" "$(cat "$root/other.left")"
+
+# A file too big for the filesystem of the trash, into which it is copied.
+head -c 3000000 /dev/urandom > big
+sum=$(md5sum < big)
+in_namespace 'mount -t tmpfs -o size=1m tmpfs "$HOME/.local/share"' 'run big >"$root/big.transcript"'
+check "a file too big for the trash" "$banner
+big ... $not_moved
+#255" "$(cat "$root/big.transcript")"
+check "the big file stays whole" "$sum" "$(md5sum < big)"
 
 # A file in a folder that a normal user cannot write to; that user needs a
 # prefix of its own.
