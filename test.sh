@@ -38,9 +38,11 @@ build_and_test() {  # build folder, extra CMake arguments...
     ctest --test-dir "$folder" --output-on-failure -j "$(nproc)"
 }
 
-# The Windows build needs the cross toolchain and Wine (32-bit), the fuzz
-# target clang's libFuzzer; both are installed here when we are root.
-windows_packages=(g++-mingw-w64-i686 googletest wine wine32:i386 wine64 xvfb xauth)
+# The Windows build needs the cross toolchain, Wine (32-bit), a display for
+# it and the Japanese locale's source, from which its tests build the locale
+# that gives code page 932; the fuzz target needs clang's libFuzzer. Both are
+# installed here when we are root.
+windows_packages=(g++-mingw-w64-i686 googletest wine wine32:i386 wine64 xvfb xauth locales)
 fuzz_packages=(clang libclang-rt-14-dev)
 
 install_packages "${packages[@]}"

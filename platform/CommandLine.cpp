@@ -2,18 +2,26 @@
 
 namespace {
 
-bool IsBlank(char c)
+template <typename Char>
+bool IsBlank(Char c)
 {
     return c == ' ' || c == '\t';
 }
 
+// A UTF-16 unit is a whole character to these rules, whatever its low byte.
+bool NoLeadBytes(unsigned char)
+{
+    return false;
+}
+
+template <typename Char>
 struct Cursor {
-    std::string_view line;
+    std::basic_string_view<Char> line;
     LeadByteTest isLeadByte;
     size_t at = 0;
 
     bool AtEnd() const { return at >= line.size(); }
-    char Peek(size_t ahead = 0) const { return at + ahead < line.size() ? line[at + ahead] : '\0'; }
+    Char Peek(size_t ahead = 0) const { return at + ahead < line.size() ? line[at + ahead] : Char(0); }
     // A lead byte and the byte after it make one character.
     size_t CharacterLength() const
     {
@@ -21,7 +29,8 @@ struct Cursor {
     }
 };
 
-void SkipBlanks(Cursor& cursor)
+template <typename Char>
+void SkipBlanks(Cursor<Char>& cursor)
 {
     while (!cursor.AtEnd() && IsBlank(cursor.Peek()))
         ++cursor.at;
@@ -29,7 +38,8 @@ void SkipBlanks(Cursor& cursor)
 
 // A quoted program name ends at the next double quote, whatever follows it;
 // an unquoted one at the first blank or tab.
-void SkipProgramName(Cursor& cursor)
+template <typename Char>
+void SkipProgramName(Cursor<Char>& cursor)
 {
     SkipBlanks(cursor);
     bool quoted = cursor.Peek() == '"';
@@ -41,9 +51,10 @@ void SkipProgramName(Cursor& cursor)
         ++cursor.at;
 }
 
-std::string NextArgument(Cursor& cursor)
+template <typename Char>
+std::basic_string<Char> NextArgument(Cursor<Char>& cursor)
 {
-    std::string argument;
+    std::basic_string<Char> argument;
     bool quoted = false;
     while (!cursor.AtEnd() && (quoted || !IsBlank(cursor.Peek()))) {
         size_t length = cursor.CharacterLength();
@@ -60,14 +71,25 @@ std::string NextArgument(Cursor& cursor)
     return argument;
 }
 
+template <typename Char>
+std::vector<std::basic_string<Char>> Split(std::basic_string_view<Char> line, LeadByteTest isLeadByte)
+{
+    Cursor<Char> cursor{line, isLeadByte};
+    SkipProgramName(cursor);
+    std::vector<std::basic_string<Char>> arguments;
+    for (SkipBlanks(cursor); !cursor.AtEnd(); SkipBlanks(cursor))
+        arguments.push_back(NextArgument(cursor));
+    return arguments;
+}
+
 }  // namespace
 
 std::vector<std::string> SplitCommandLine(std::string_view line, LeadByteTest isLeadByte)
 {
-    Cursor cursor{line, isLeadByte};
-    SkipProgramName(cursor);
-    std::vector<std::string> arguments;
-    for (SkipBlanks(cursor); !cursor.AtEnd(); SkipBlanks(cursor))
-        arguments.push_back(NextArgument(cursor));
-    return arguments;
+    return Split(line, isLeadByte);
+}
+
+std::vector<std::u16string> SplitWideCommandLine(std::u16string_view line)
+{
+    return Split(line, NoLeadBytes);
 }

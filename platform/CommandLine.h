@@ -11,3 +11,7 @@
 using LeadByteTest = bool (*)(unsigned char byte);
 
 std::vector<std::string> SplitCommandLine(std::string_view line, LeadByteTest isLeadByte);
+
+// The same rules over the UTF-16 command line, where every character is one
+// unit to them and there are no lead bytes.
+std::vector<std::u16string> SplitWideCommandLine(std::u16string_view line);

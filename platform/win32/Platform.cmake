@@ -1,4 +1,6 @@
 add_library(binlo_platform STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/AnsiArguments.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnswerNo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FullPath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Notice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellErrors.cpp

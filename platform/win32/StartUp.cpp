@@ -1,29 +1,24 @@
-#include <string>
 #include <vector>
 
-#include "platform/CommandLine.h"
 #include "platform/Platform.h"
-
-namespace {
-
-bool IsLeadByte(unsigned char byte)
-{
-    return IsDBCSLeadByte(byte) != FALSE;
-}
-
-}  // namespace
+#include "platform/win32/AnsiArguments.h"
 
 // The C runtime split the command line by its own rules, which treat
 // backslashes before a double quote differently; the arguments walked are
-// those our rules make of the raw command line.
+// those our rules make of the raw command line. One that the ANSI code page
+// cannot hold is still walked in its place, and the full-path service
+// refuses it there.
 void StartUp(int* argc, char*** argv)
 {
-    static std::vector<std::string> arguments;
+    static std::vector<AnsiArgument> arguments;
     static std::vector<char*> vector;
-    arguments = SplitCommandLine(GetCommandLineA(), IsLeadByte);
+    arguments = AnsiArguments();
     vector.assign(1, (*argv)[0]);
-    for (std::string& argument : arguments)
-        vector.push_back(&argument[0]);
+    for (AnsiArgument& argument : arguments) {
+        vector.push_back(&argument.text[0]);
+        if (!argument.exact)
+            MarkInexact(vector.back());
+    }
     vector.push_back(nullptr);
     *argc = static_cast<int>(vector.size() - 1);
     *argv = vector.data();

@@ -16,6 +16,7 @@ int RecycleShellOperation(LPSHFILEOPSTRUCTA request);
 
 // Wine's full-path service can fail without setting the last-error code, so
 // the reason reported would be whatever the thread held before. This one
-// always leaves a reason when it returns zero.
+// always leaves a reason when it returns zero, and refuses an argument that
+// the ANSI code page could not hold exactly.
 DWORD ResolveFullPathName(LPCSTR name, DWORD bufferLength, LPSTR buffer, LPSTR* filePart);
 #define GetFullPathNameA ResolveFullPathName

@@ -1,9 +1,13 @@
 // libFuzzer target for the command line splitter: it must never read past
-// the line, never crash, and never return more bytes than it was given.
+// the line, never crash, and never return more bytes than it was given; and
+// the UTF-16 form of a line in a code page where each byte is the character
+// of that number must split into the same arguments.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/CommandLine.h"
 
@@ -15,6 +19,18 @@ static bool ShiftJisLeadByte(unsigned char byte)
 static bool NoLeadBytes(unsigned char)
 {
     return false;
+}
+
+static void CheckWideSplitAgrees(std::string_view line)
+{
+    std::u16string wide;
+    for (char byte : line)
+        wide += static_cast<char16_t>(static_cast<unsigned char>(byte));
+    std::vector<std::string> narrowed;
+    for (const std::u16string& argument : SplitWideCommandLine(wide))
+        narrowed.emplace_back(argument.begin(), argument.end());
+    if (narrowed != SplitCommandLine(line, NoLeadBytes))
+        std::abort();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -31,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (total > size)
             std::abort();
     }
+    CheckWideSplitAgrees(std::string_view(line, size));
     std::free(line);
     return 0;
 }

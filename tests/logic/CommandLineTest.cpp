@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/CommandLine.h"
+#include "tests/logic/CodePage.h"
 
 namespace {
 
@@ -61,9 +62,67 @@ const Split splits[] = {
     {"LeadByteInTheProgramName", "\"bin\x81\"lo\" a", {"a"}, ShiftJisLeadByte},
     {"LeadByteAtTheEndStandsAlone", "binlo a\x81", {"a\x81"}, ShiftJisLeadByte},
     {"SameBytesWithoutADoubleByteCodePage", "binlo \"\x95\\\" x", {"\x95\" x"}},
+    {"AccentedLettersAreOrdinary", "binlo \"caf\xe9 \xfc\" \xe9\\\"x", {"caf\xe9 \xfc", "\xe9\"x"}},
+    {"SecondBytesThatLookLikeBackslashes", "binlo \x83\\\x94\\ \"\x95\\\"", {"\x83\\\x94\\", "\x95\\"}, ShiftJisLeadByte},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, CommandLineTest, ::testing::ValuesIn(splits),
                          [](const auto& row) { return std::string(row.param.rule); });
+
+// Where the ANSI code page holds every character of a command line, the
+// UTF-16 line that the system derives it from splits into the same
+// arguments, each converting back to the same bytes.
+class WideAndAnsiSplitsTest : public ::testing::TestWithParam<Split> {};
+
+TEST_P(WideAndAnsiSplitsTest, AgreeOnEveryLineTheCodePageHolds)
+{
+    const Split& split = GetParam();
+    unsigned codePage = split.leadBytes == ShiftJisLeadByte ? 932 : 1252;
+    std::u16string wide;
+    if (!DecodeExactly(codePage, split.line, wide))
+        GTEST_SKIP() << "code page " << codePage << " cannot hold this line";
+    std::vector<std::string> converted;
+    for (const std::u16string& argument : SplitWideCommandLine(wide)) {
+        std::string bytes;
+        ASSERT_TRUE(EncodeExactly(codePage, argument, bytes));
+        converted.push_back(bytes);
+    }
+    EXPECT_EQ(converted, SplitCommandLine(split.line, split.leadBytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, WideAndAnsiSplitsTest, ::testing::ValuesIn(splits),
+                         [](const auto& info) { return std::string(info.param.rule); });
+
+struct WideSplit {
+    const char* rule;
+    std::u16string line;
+    std::vector<std::u16string> arguments;
+};
+
+void PrintTo(const WideSplit& split, std::ostream* out)
+{
+    *out << split.rule;
+}
+
+class WideCommandLineTest : public ::testing::TestWithParam<WideSplit> {};
+
+TEST_P(WideCommandLineTest, SplitsByTheSameRules)
+{
+    EXPECT_EQ(SplitWideCommandLine(GetParam().line), GetParam().arguments);
+}
+
+// Look-alikes of the special characters are ordinary, and so is a unit
+// whose low byte is a double quote, a backslash or a Shift JIS lead byte.
+const WideSplit wideSplits[] = {
+    {"RulesAsForTheAnsiLine", u"\"C:\\bin lo.exe\"x \"a b\" c\\\"d \"\"", {u"x", u"a b", u"c\"d", u""}},
+    {"FullwidthQuoteIsOrdinary", u"binlo \"a\uFF02 b.txt\"", {u"a\uFF02 b.txt"}},
+    {"FullwidthBlankDoesNotSeparate", u"binlo a\u3000b", {u"a\u3000b"}},
+    {"LowByteOfAQuote", u"binlo a\u2022b c", {u"a\u2022b", u"c"}},
+    {"LowByteOfABackslashBeforeAQuote", u"binlo \"\u815C\" x", {u"\u815C", u"x"}},
+    {"LowByteOfALeadByteBeforeAQuote", u"binlo \u0395\"a b\"", {u"\u0395a b"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, WideCommandLineTest, ::testing::ValuesIn(wideSplits),
+                         [](const auto& info) { return std::string(info.param.rule); });
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST_F(UnrecyclableTest, OurRequestKeepsTheItemAndFails)
     SHFILEOPSTRUCTA request = Request(list);
     SetLastError(ERROR_SUCCESS);
     EXPECT_NE(SHFileOperationA(&request), 0);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANCELLED));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
     EXPECT_TRUE(Exists(item));
 }
 

@@ -7,42 +7,26 @@ exe=$1
 launcher=$2
 posix=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
+tools=$(dirname "$launcher")
 . "$here/../e2e/lib.sh"
 enter_sandbox binlo-wine-e2e
+. "$here/wine_lib.sh"
 # Wine's shell makes the Trash folder but not its parents, which a user's
 # home has.
 mkdir -p "$HOME/.local/share"
-export BINLO_WINEPREFIX=${BINLO_WINEPREFIX:-${TMPDIR:-/tmp}/binlo-wine-$(id -u)}
 winwork="Z:${work//\//\\}"
-cr=$'\r'
-banner="Binlo 1.00  Moves files and folders to the Recycle Bin$cr"
-
-cleanup() {
-    WINEPREFIX=$BINLO_WINEPREFIX wineserver -k 2>/dev/null
-    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
-}
-
-# The transcript of one run with its exit status after a final "#"; zero
-# bytes are shown as \1 so the shell keeps them.
-run() {
-    "$here/run-in-wine.sh" "$exe" "$@" | tr '\0' '\1'
-    printf '#%s' "${PIPESTATUS[0]}"
-}
 
 # Without a display there is no top window, and nothing is handled.
-WINEPREFIX=$BINLO_WINEPREFIX wineserver -k 2>/dev/null
+stop_wine
 touch kept
 check "no top window aborts" "$banner
 Can't GetTopWin ... Abort!!$cr
 #255" "$(env -u DISPLAY -u WAYLAND_DISPLAY "$here/run-in-wine.sh" "$exe" /S kept | tr '\0' '\1'; printf '#%s' "${PIPESTATUS[0]}")"
 check "the aborted run left the file" "kept" "$(ls kept)"
-WINEPREFIX=$BINLO_WINEPREFIX wineserver -k 2>/dev/null
+stop_wine
 
 # Every other run has a display, so that there is a top window.
-Xvfb -displayfd 3 -nolisten tcp 3>"$root/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$root/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$root/display")
+start_display
 
 echo 'my notes' > notes.txt
 check "typical run" "$banner
@@ -83,9 +67,7 @@ Skip Go-Binlo Action ON$cr
 b c.txt ... Skipped$cr
 say\"hi ... Skipped$cr
 dir\" /V x ... Not Exist$cr
-#255" "$(BINLO_PROGRAM=$exe \
-    BINLO_RAW_COMMAND_LINE='binlo.exe /S "b c.txt" say\"hi "dir\" /V x' \
-    "$here/run-in-wine.sh" "$launcher" | tr '\0' '\1'; printf '#%s' "${PIPESTATUS[0]}")"
+#255" "$(launch 'binlo.exe /S "b c.txt" say\"hi "dir\" /V x')"
 
 # The two builds tell the same story, but for the path form, the line ends
 # and the system's texts.
@@ -96,7 +78,7 @@ if [ -n "$posix" ]; then
         "$@" one.txt /V missing folder /x "" one.txt /S two.txt
         cd ..
     }
-    normalize() { tr -d '\r' | sed -e 's|Z:\\.*\\scene\\|/SCENE/|; s|/.*/scene/|/SCENE/|; s/\(Failed(\)[0-9]*) .*/\1code) text/'; }
+    normalize() { tr -d '\r' | sed -e '1s/^\(Binlo 1.00  \).*/\1NOTICE/; s|Z:\\.*\\scene\\|/SCENE/|; s|/.*/scene/|/SCENE/|; s/\(Failed(\)[0-9]*) .*/\1code) text/'; }
     windows=$(scenario "$here/run-in-wine.sh" "$exe" | normalize)
     linux=$(HOME=$root/posix-home scenario "$posix" | normalize)
     check "the scenario ran" "10" "$(printf '%s\n' "$linux" | wc -l)"

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Names that the ANSI code page cannot hold, passed as a user would: through
+# wine from a UTF-8 shell, and in UTF-16 through a launcher that calls
+# CreateProcessW. Such a name is refused in its place, and nothing else in
+# its folder is touched: what is on disk is checked, not only the line.
+# Usage: wine_names.sh binlo.exe folder-of-test-programs
+set -u
+exe=$1
+tools=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../e2e/lib.sh"
+enter_sandbox binlo-wine-names
+. "$here/wine_lib.sh"
+trash=$HOME/.local/share/Trash/files
+stop_wine
+start_display
+
+# Wine takes the ANSI code page from the Unix locale: 1252 here.
+export LC_ALL=C.UTF-8
+refused="Full-path:Failed(1113) No Unicode translation.$cr$cr"
+
+# Each run starts in a fresh folder made by the setup code, and leaves an
+# empty trash.
+fresh_case() {  # setup code
+    rm -rf "$work/case" "$HOME/.local/share/Trash" && mkdir -p "$work/case" "$trash" && cd "$work/case" && eval "$1"
+}
+listing() { (cd "$work/case" && find . | LC_ALL=C sort); }
+trashed() { (cd "$trash" && find . -mindepth 1 | LC_ALL=C sort); }
+
+# One row: the folder's items, then the argument as typed and as a raw
+# command line writes it, and the name that the line shows for it.
+refuses() {  # what, setup, folder to run in, argument, raw argument, shown
+    local mode transcript before
+    for mode in wine launcher; do
+        fresh_case "$2" && cd "$3" || return
+        before=$(listing)
+        if [ "$mode" = wine ]; then transcript=$(run "$4"); else transcript=$(launch "binlo.exe $5"); fi
+        check "$1 ($mode): refused" "$banner
+$6 ... $refused
+#255" "$transcript"
+        check "$1 ($mode): the folder is untouched" "$before" "$(listing)"
+        check "$1 ($mode): nothing is trashed" "" "$(trashed)"
+    done
+}
+
+refuses "a star beside ab.txt" "touch ab.txt a★.txt" . "a★.txt" "a★.txt" "a?.txt"
+refuses "Cyrillic beside four-letter names" "touch файл.txt data.txt note.txt todo.txt long-name.txt" . \
+    "файл.txt" "файл.txt" "????.txt"
+refuses "three stars beside a folder" "mkdir src && echo x > src/main.c && touch a" . "★★★" "★★★" "???"
+refuses "Omega beside its look-alike" "touch Omega.txt Ωmega.txt" . "Ωmega.txt" "Ωmega.txt" "?mega.txt"
+refuses "fullwidth dots" "mkdir -p project/sub && touch project/sub/．． project/f" project/sub "．．" "．．" "??"
+refuses "a fullwidth star" "touch x.txt y.txt" . "＊.txt" "＊.txt" "?.txt"
+refuses "a fullwidth quote" "touch a b.txt" . "a＂ b.txt" '"a＂ b.txt"' "a? b.txt"
+
+# An option letter that did not convert is no option, and an exact name
+# after it on the same line is still moved.
+for mode in wine launcher; do
+    fresh_case "echo x > x"
+    if [ "$mode" = wine ]; then transcript=$(run /Ｓ /Ｖ x); else transcript=$(launch "binlo.exe /Ｓ /Ｖ x"); fi
+    check "fullwidth option letters ($mode)" "$banner
+Invalid Option ?$cr
+Invalid Option ?$cr
+x ... Deleted(Moved)$cr
+#0" "$transcript"
+    check "the name after them is moved ($mode)" "./x" "$(trashed)"
+done
+
+# A name the code page holds exactly is moved as before, and only it.
+for mode in wine launcher; do
+    fresh_case "touch cafe.txt café.txt"
+    if [ "$mode" = wine ]; then transcript=$(run café.txt); else transcript=$(launch "binlo.exe café.txt"); fi
+    check "an accented name in code page 1252 ($mode)" "$banner
+caf"$'\xe9'".txt ... Deleted(Moved)$cr
+#0" "$transcript"
+    check "only it is trashed ($mode)" "./café.txt" "$(trashed)"
+    check "its look-alike stays ($mode)" "$(printf '.\n./cafe.txt')" "$(listing)"
+done
+
+# Code page 932, from a Japanese locale built privately where the system
+# lacks one.
+locales=$root/locales
+mkdir -p "$locales"
+if ! localedef -i ja_JP -f UTF-8 "$locales/ja_JP.UTF-8" >/dev/null 2>&1 && [ ! -d "$locales/ja_JP.UTF-8" ]; then
+    echo "SKIPPED: code page 932 (localedef cannot build ja_JP.UTF-8)"
+    report wine_names
+    exit
+fi
+stop_wine
+export LOCPATH=$locales
+# The shell itself has no use for the locale, only the programs it starts.
+{ export LC_ALL=ja_JP.UTF-8; } 2>/dev/null
+sjis() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
+
+# The second byte of 表 is a backslash's; the name is still one name, and
+# a closing quote after it still closes.
+for mode in wine launcher; do
+    fresh_case "mkdir 表 && echo x > 表/中.txt && touch 表.txt 表x"
+    if [ "$mode" = wine ]; then transcript=$(run 表.txt 表); else transcript=$(launch 'binlo.exe "表.txt" "表"'); fi
+    check "Shift JIS names with a 0x5C second byte ($mode)" "$banner
+$(sjis 表.txt) ... Deleted(Moved)$cr
+$(sjis 表) ... Deleted(Moved)$cr
+#0" "$transcript"
+    check "both are trashed whole ($mode)" "$(printf './表\n./表.txt\n./表/中.txt')" "$(trashed)"
+    check "their neighbour stays ($mode)" "$(printf '.\n./表x')" "$(listing)"
+done
+for mode in wine launcher; do
+    fresh_case "touch cafe.txt café.txt"
+    if [ "$mode" = wine ]; then transcript=$(run café.txt); else transcript=$(launch "binlo.exe café.txt"); fi
+    check "a letter that code page 932 lacks ($mode)" "caf?.txt ... Full-path:Failed(1113) #255" \
+        "$(printf '%s' "$transcript" | LC_ALL=C sed -n '2s/(1113) .*/(1113) /p; 3p' | tr -d '\n')"
+    check "nothing is trashed ($mode)" "" "$(trashed)"
+    check "both names stay ($mode)" "$(printf '.\n./cafe.txt\n./café.txt')" "$(listing)"
+done
+
+report wine_names
