@@ -33,7 +33,7 @@ std::string ToAnsi(const std::wstring& text)
 {
     int units = static_cast<int>(text.size());
     int size = units == 0 ? 0 : WideCharToMultiByte(CP_ACP, NoBestFit(), text.data(), units, nullptr, 0, nullptr, nullptr);
-    std::string ansi(size > 0 ? size : 0, '\0');
+    std::string ansi(size > 0 ? static_cast<size_t>(size) : 0, '\0');
     if (size > 0)
         WideCharToMultiByte(CP_ACP, NoBestFit(), text.data(), units, &ansi[0], size, nullptr, nullptr);
     return ansi;
@@ -43,7 +43,7 @@ std::wstring FromAnsi(const std::string& ansi)
 {
     int bytes = static_cast<int>(ansi.size());
     int size = bytes == 0 ? 0 : MultiByteToWideChar(CP_ACP, 0, ansi.data(), bytes, nullptr, 0);
-    std::wstring text(size > 0 ? size : 0, L'\0');
+    std::wstring text(size > 0 ? static_cast<size_t>(size) : 0, L'\0');
     if (size > 0)
         MultiByteToWideChar(CP_ACP, 0, ansi.data(), bytes, &text[0], size);
     return text;

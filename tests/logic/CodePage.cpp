@@ -38,7 +38,7 @@ bool Encode(unsigned codePage, const std::u16string& wide, std::string& bytes)
                                      buffer.data(), static_cast<int>(buffer.size()), nullptr, &usedDefault);
     if (length <= 0 || usedDefault)
         return false;
-    bytes.assign(buffer.data(), length);
+    bytes.assign(buffer.data(), static_cast<size_t>(length));
     return true;
 }
 

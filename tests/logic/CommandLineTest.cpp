@@ -91,7 +91,7 @@ TEST_P(WideAndAnsiSplitsTest, AgreeOnEveryLineTheCodePageHolds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, WideAndAnsiSplitsTest, ::testing::ValuesIn(splits),
-                         [](const auto& info) { return std::string(info.param.rule); });
+                         [](const auto& row) { return std::string(row.param.rule); });
 
 struct WideSplit {
     const char* rule;
@@ -123,6 +123,6 @@ const WideSplit wideSplits[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, WideCommandLineTest, ::testing::ValuesIn(wideSplits),
-                         [](const auto& info) { return std::string(info.param.rule); });
+                         [](const auto& row) { return std::string(row.param.rule); });
 
 }  // namespace
