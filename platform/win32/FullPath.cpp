@@ -5,7 +5,7 @@
 
 // A name the ANSI code page could not hold is not the name the user typed,
 // so nothing is looked up for it.
-DWORD ResolveFullPathName(LPCSTR name, DWORD bufferLength, LPSTR buffer, LPSTR* filePart)
+DWORD CheckedFullPathName(LPCSTR name, DWORD bufferLength, LPSTR buffer, LPSTR* filePart)
 {
     if (IsInexact(name)) {
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);

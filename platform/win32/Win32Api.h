@@ -18,5 +18,5 @@ int RecycleShellOperation(LPSHFILEOPSTRUCTA request);
 // the reason reported would be whatever the thread held before. This one
 // always leaves a reason when it returns zero, and refuses an argument that
 // the ANSI code page could not hold exactly.
-DWORD ResolveFullPathName(LPCSTR name, DWORD bufferLength, LPSTR buffer, LPSTR* filePart);
-#define GetFullPathNameA ResolveFullPathName
+DWORD CheckedFullPathName(LPCSTR name, DWORD bufferLength, LPSTR buffer, LPSTR* filePart);
+#define GetFullPathNameA CheckedFullPathName
