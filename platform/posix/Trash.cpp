@@ -80,6 +80,7 @@ struct Item {
     std::string parentPath;
     FileIdentity parent;
     MountIdentity parentMount;
+    std::string topdir;  // empty when the mount table cannot be read
 };
 
 int DescribeItem(const std::string& path, Item* item)
@@ -94,7 +95,13 @@ int DescribeItem(const std::string& path, Item* item)
     FileIdentity parent;
     if (int error = MountAndIdentityOf(AT_FDCWD, item->parentPath.c_str(), 0, &item->parentMount, &parent))
         return error;
-    return LoadAncestry(item->parentPath, parent, &item->parent);
+    if (int error = LoadAncestry(item->parentPath, parent, &item->parent))
+        return error;
+    // Every trash of ours on the item's filesystem is guarded, not only the
+    // one it would go to. Without a mount table there is none to look in.
+    if (MountPointOf(item->parentPath, &item->topdir) != 0)
+        return 0;
+    return SurveyTrashesOn(item->topdir);
 }
 
 // A trash, anything in one and any folder above one stays out of every
@@ -129,9 +136,11 @@ int MoveIntoChecked(TrashDirectory* trash, const Item& item)
 // rename crosses mounts although the devices agree, as with a bind mount.
 int MoveToTopdirTrash(const Item& item)
 {
-    std::string topdir;
-    if (int error = MountPointOf(item.parentPath, &topdir))
-        return error;
+    std::string topdir = item.topdir;
+    if (topdir.empty()) {
+        if (int error = MountPointOf(item.parentPath, &topdir))
+            return error;
+    }
     int error = 0;
     TrashDirectory* trash = TopdirTrash(topdir, &error);
     if (trash == nullptr)

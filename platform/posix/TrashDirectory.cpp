@@ -24,6 +24,8 @@ constexpr int DirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 std::unique_ptr<TrashDirectory> home;
 std::unique_ptr<TrashDirectory> homeWhereabouts;
 std::map<std::string, std::unique_ptr<TrashDirectory>> topdirs;
+// Our trashes found on each filesystem an item came from, chosen or not.
+std::map<std::string, std::vector<std::unique_ptr<TrashDirectory>>> surveyed;
 
 // A HOME that is not an absolute path names no place, and the account's
 // home is used instead.
@@ -219,16 +221,13 @@ int OpenDeepestExisting(std::string path, bool* whole)
     }
 }
 
-int FindHomeWhereabouts(TrashDirectory* where)
+// What a trash directory open as `fd` is, and what lies above it; files/
+// and info/ only where they exist, since a missing one has nothing to guard.
+int LearnWhereabouts(int fd, bool whole, TrashDirectory* where)
 {
-    bool whole = false;
-    int fd = OpenDeepestExisting(HomeTrashPath(), &whole);
-    if (fd < 0)
-        return -fd;
     FileIdentity ignored;
     int error = MountAndIdentityOf(fd, "", AT_EMPTY_PATH, &where->mount, &ignored);
     if (error == 0 && whole) {
-        // A missing files/ or info/ has no identity to guard.
         MountIdentity alsoIgnored;
         MountAndIdentityOf(fd, "files", AT_SYMLINK_NOFOLLOW, &alsoIgnored, &where->filesIdentity);
         MountAndIdentityOf(fd, "info", AT_SYMLINK_NOFOLLOW, &alsoIgnored, &where->infoIdentity);
@@ -236,17 +235,47 @@ int FindHomeWhereabouts(TrashDirectory* where)
     if (error == 0)
         error = ClimbFrom(fd, [](const FileIdentity&) { return false; }, &where->chain);
     where->exists = whole;
+    return error;
+}
+
+int FindHomeWhereabouts(TrashDirectory* where)
+{
+    bool whole = false;
+    int fd = OpenDeepestExisting(HomeTrashPath(), &whole);
+    if (fd < 0)
+        return -fd;
+    int error = LearnWhereabouts(fd, whole, where);
     sys::close(fd);
     return error;
 }
 
+// Climbing ".." from the root of a bind mount of files/ or info/ leaves the
+// trash's tree, so those two are looked for on the way up as well.
 bool IsAround(const TrashDirectory& trash, FileIdentity item, FileIdentity parent)
 {
     if (std::find(trash.chain.begin(), trash.chain.end(), item) != trash.chain.end())
         return true;
     if (item == trash.filesIdentity || item == trash.infoIdentity)
         return true;
-    return trash.exists && !trash.chain.empty() && IsAtOrBelow(parent, trash.chain.front());
+    if (!trash.exists || trash.chain.empty())
+        return false;
+    return IsAtOrBelow(parent, trash.chain.front()) || IsAtOrBelow(parent, trash.filesIdentity) ||
+           IsAtOrBelow(parent, trash.infoIdentity);
+}
+
+// A trash of ours at `path` that may exist without this run having chosen
+// it; nothing is made. One that cannot be reached is none to guard.
+int SurveyTrashAt(const std::string& path, std::vector<std::unique_ptr<TrashDirectory>>* found)
+{
+    int fd = sys::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == EACCES ? 0 : errno;
+    auto where = std::make_unique<TrashDirectory>();
+    int error = LearnWhereabouts(fd, true, where.get());
+    sys::close(fd);
+    if (error == 0)
+        found->push_back(std::move(where));
+    return error;
 }
 
 }  // namespace
@@ -303,7 +332,26 @@ int IsTrashOrAround(FileIdentity item, FileIdentity parent, bool* around)
     *around = IsAround(*homeTrash, item, parent);
     for (const auto& known : topdirs)
         *around = *around || IsAround(*known.second, item, parent);
+    for (const auto& onFilesystem : surveyed) {
+        for (const auto& known : onFilesystem.second)
+            *around = *around || IsAround(*known, item, parent);
+    }
     return 0;
+}
+
+int SurveyTrashesOn(const std::string& topdir)
+{
+    if (surveyed.count(topdir) != 0)
+        return 0;
+    std::vector<std::unique_ptr<TrashDirectory>> found;
+    std::string uid = std::to_string(getuid());
+    std::string prefix = topdir == "/" ? "/" : topdir + "/";
+    int error = SurveyTrashAt(prefix + ".Trash/" + uid, &found);
+    if (error == 0)
+        error = SurveyTrashAt(prefix + ".Trash-" + uid, &found);
+    if (error == 0)
+        surveyed[topdir] = std::move(found);
+    return error;
 }
 
 void KeepTrash(TrashDirectory* trash)
@@ -339,6 +387,7 @@ void ForgetTrashDirectories()
     for (auto& known : topdirs)
         Close(known.second.get());
     topdirs.clear();
+    surveyed.clear();
     ForgetMountPoints();
     ForgetAncestry();
     ForgetBusyDirectories();

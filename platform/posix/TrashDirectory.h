@@ -44,6 +44,10 @@ TrashDirectory* TopdirTrash(const std::string& topdir, int* error);
 // lies inside one, or lies above one.
 int IsTrashOrAround(FileIdentity item, FileIdentity parent, bool* around);
 
+// Makes the trashes of ours on the filesystem mounted at `topdir` known to
+// IsTrashOrAround, whether or not an item goes into them; nothing is made.
+int SurveyTrashesOn(const std::string& topdir);
+
 // An item now lives in `trash`, so what was made for it stays.
 void KeepTrash(TrashDirectory* trash);
 

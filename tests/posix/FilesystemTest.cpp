@@ -282,6 +282,52 @@ TEST_F(FilesystemTest, RefusesTheTrashAndItsAncestorsThroughABindMountOfTheHome)
     EXPECT_EQ(List(home_), std::vector<std::string>{".local"});
 }
 
+// Climbing ".." from the root of a bind mount of files/ or info/ leaves the
+// trash's tree, so what lies in them must be known by those folders too.
+TEST_F(FilesystemTest, RefusesWhatIsInTheTrashThroughABindMountOfFilesOrInfo)
+{
+    MakeFile(Work("a"), "a");
+    ASSERT_EQ(Recycle(Work("a")), 0u);
+    for (const char* folder : {"files", "info"}) {
+        std::string alias = root_ + "/" + folder + "-alias";
+        mkdir(alias.c_str(), 0755);
+        ASSERT_EQ(mount(Trash(folder).c_str(), alias.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+        mounts_.push_back(alias);
+    }
+    EXPECT_EQ(Recycle(root_ + "/files-alias/a"), static_cast<DWORD>(EINVAL));
+    EXPECT_EQ(Recycle(root_ + "/info-alias/a.trashinfo"), static_cast<DWORD>(EINVAL));
+    EXPECT_EQ(ReadFile(Trash("files/a")), "a");
+    EXPECT_EQ(List(Trash("files")), std::vector<std::string>{"a"});
+    EXPECT_EQ(List(Trash("info")), std::vector<std::string>{"a.trashinfo"});
+}
+
+// A trash of ours that this run did not choose, such as an older
+// .Trash-$uid beside a sticky .Trash made since, is a trash all the same:
+// neither it nor what it holds goes into another trash.
+TEST_F(FilesystemTest, RefusesAnotherTrashOfOursOnTheSameFilesystem)
+{
+    MakeFile(Disk("old"), "old");
+    ASSERT_EQ(Recycle(Disk("old")), 0u);
+    ForgetTrashDirectories();
+    mkdir(Disk(".Trash").c_str(), 01777);
+    chmod(Disk(".Trash").c_str(), 01777);
+    MakeFile(Disk("new"), "new");
+    ASSERT_EQ(Recycle(Disk("new")), 0u);
+    ASSERT_TRUE(Exists(Disk(".Trash/0/files/new")));
+    EXPECT_EQ(Recycle(Disk(".Trash-0/files/old")), static_cast<DWORD>(EINVAL));
+    EXPECT_EQ(Recycle(Disk(".Trash-0")), static_cast<DWORD>(EINVAL));
+    EXPECT_EQ(ReadFile(Disk(".Trash-0/files/old")), "old");
+    EXPECT_EQ(List(Disk(".Trash/0/files")), std::vector<std::string>{"new"});
+    // The same holds when the home trash would take them.
+    ForgetTrashDirectories();
+    std::string home = Disk("home");
+    mkdir(home.c_str(), 0700);
+    setenv("HOME", home.c_str(), 1);
+    EXPECT_EQ(Recycle(Disk(".Trash-0/files/old")), static_cast<DWORD>(EINVAL));
+    EXPECT_EQ(Recycle(Disk(".Trash-0")), static_cast<DWORD>(EINVAL));
+    EXPECT_EQ(ReadFile(Disk(".Trash-0/files/old")), "old");
+}
+
 TEST_F(FilesystemTest, RefusesTheCurrentFolderByAnyMountOfIt)
 {
     std::string alias = root_ + "/alias";
