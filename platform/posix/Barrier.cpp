@@ -37,19 +37,23 @@ bool HasJournal(const std::string& name)
     return static_cast<bool>(task >> pid) && pid > 0;
 }
 
-// Mounted with "nobarrier", the journal commit no longer flushes the device cache.
-bool FlushesOnCommit(const std::string& name)
+// The mount options the power-cut test has shown to hold: commits that
+// flush the device cache ("barrier", not "nobarrier"), and the default
+// data=ordered, whose ordering of data and metadata the argument below
+// rests on; data=writeback and data=journal order them otherwise.
+bool CommitsInOrder(const std::string& name)
 {
     std::ifstream options("/proc/fs/ext4/" + name + "/options");
     std::string option;
     bool barrier = false;
+    bool ordered = false;
     while (std::getline(options, option)) {
-        if (option == "barrier")
-            barrier = true;
         if (option == "nobarrier")
             return false;
+        barrier = barrier || option == "barrier";
+        ordered = ordered || option == "data=ordered";
     }
-    return barrier;
+    return barrier && ordered;
 }
 
 }  // namespace
@@ -61,15 +65,16 @@ bool FlushesOnCommit(const std::string& name)
 // extents converted too) has joined the running transaction, before the
 // rename is issued. Transactions commit in order, so the rename commits
 // with or after that mapping, behind a flush that already covers the data:
-// it cannot outlive the info file's contents. Without a journal, or with
-// "nobarrier", nothing orders the two, and only the full flush will do.
+// it cannot outlive the info file's contents. Without a journal, with
+// "nobarrier" or in another data mode, that is not shown, and only the
+// full flush will do.
 bool JournalOrdersWriteOut(int directory, dev_t device)
 {
     struct statfs filesystem;
     if (sys::fstatfs(directory, &filesystem) != 0 || filesystem.f_type != Ext4SuperMagic)
         return false;
     std::string name = DeviceName(device);
-    return !name.empty() && HasJournal(name) && FlushesOnCommit(name);
+    return !name.empty() && HasJournal(name) && CommitsInOrder(name);
 }
 
 // Decided once per device: the answer holds for as long as the mount does.

@@ -87,6 +87,8 @@ const Filesystem filesystems[] = {
     {"Ext4WithJournal", "mkfs.ext4 -q -F", "rw", true},
     {"Ext4WithoutJournal", "mkfs.ext4 -q -F -O ^has_journal", "rw", false},
     {"Ext4WithoutCacheFlushes", "mkfs.ext4 -q -F", "nobarrier", false},
+    {"Ext4WritingDataBack", "mkfs.ext4 -q -F", "data=writeback", false},
+    {"Ext4JournallingData", "mkfs.ext4 -q -F", "data=journal", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Filesystems, BarrierTest, ::testing::ValuesIn(filesystems),
