@@ -8,4 +8,10 @@ enum class NameDenotes {
 };
 
 // 0 with the answer, or the errno that keeps the name from denoting anything.
+// The existence test asks this, and its answer is kept for the move.
 int WhatNameDenotes(const char* name, NameDenotes* denotes);
+
+// The move asks this: the existence test's answer when it was the last one
+// and for this same name, taken so that it serves one move only; otherwise
+// the answer decided afresh.
+int WhatNameDenotedWhenFound(const char* name, NameDenotes* denotes);

@@ -51,7 +51,7 @@ int TrashNamedItems(const char* name)
             return error;
     }
     NameDenotes denotes;
-    if (int error = WhatNameDenotes(full.c_str(), &denotes))
+    if (int error = WhatNameDenotedWhenFound(full.c_str(), &denotes))
         return error;
     return denotes == NameDenotes::Matches ? TrashMatches(full) : TrashItem(full);
 }

@@ -1,6 +1,7 @@
 #include "platform/posix/SystemCalls.h"
 
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -161,6 +162,11 @@ int sync_file_range(int fd, off_t offset, off_t size, unsigned flags)
 int fstatfs(int fd, struct statfs* status)
 {
     return FailsNow(SystemCall::Fstatfs) ? -1 : ::fstatfs(fd, status);
+}
+
+ssize_t fgetxattr(int fd, const char* name, void* value, size_t size)
+{
+    return FailsNow(SystemCall::Fgetxattr) ? -1 : ::fgetxattr(fd, name, value, size);
 }
 
 }  // namespace sys

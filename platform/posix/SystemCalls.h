@@ -32,6 +32,7 @@ enum class SystemCall {
     Fdatasync,
     SyncFileRange,
     Fstatfs,
+    Fgetxattr,
     Count
 };
 
@@ -65,5 +66,6 @@ int fchmod(int fd, mode_t mode);
 int fdatasync(int fd);
 int sync_file_range(int fd, off_t offset, off_t size, unsigned flags);
 int fstatfs(int fd, struct statfs* status);
+ssize_t fgetxattr(int fd, const char* name, void* value, size_t size);
 
 }  // namespace sys

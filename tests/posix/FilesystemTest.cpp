@@ -3,9 +3,11 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +21,46 @@
 namespace {
 
 constexpr uid_t Nobody = 65534;
+constexpr uint32_t Neighbour = 65533;
+
+constexpr uint16_t AclUser = 0x02;
+constexpr uint16_t AclGroup = 0x08;
+constexpr uint16_t ReadExecute = 5;
+constexpr uint16_t ReadWriteExecute = 7;
+
+// Gives one other user or group `perm` on `path`, with the mask `mask`, in
+// the layout the kernel keeps in system.posix_acl_access: a version word,
+// then tag, permissions and id of each entry, little-endian, in tag order.
+void GrantAnother(const std::string& path, uint16_t tag, uint16_t perm, uint16_t mask)
+{
+    struct Entry {
+        uint16_t tag;
+        uint16_t perm;
+        uint32_t id;
+    };
+    constexpr uint32_t NoId = 0xffffffff;
+    std::vector<Entry> entries = {{0x01, ReadWriteExecute, NoId}};
+    if (tag == AclUser)
+        entries.push_back({AclUser, perm, Neighbour});
+    entries.push_back({0x04, ReadExecute, NoId});
+    if (tag == AclGroup)
+        entries.push_back({AclGroup, perm, Neighbour});
+    entries.push_back({0x10, mask, NoId});
+    entries.push_back({0x20, ReadExecute, NoId});
+    std::string value;
+    auto put = [&value](uint32_t number, int bytes) {
+        for (int byte = 0; byte < bytes; ++byte)
+            value += static_cast<char>((number >> (8 * byte)) & 0xff);
+    };
+    put(2, 4);
+    for (const Entry& entry : entries) {
+        put(entry.tag, 2);
+        put(entry.perm, 2);
+        put(entry.id, 4);
+    }
+    ASSERT_EQ(setxattr(path.c_str(), "system.posix_acl_access", value.data(), value.size(), 0), 0)
+        << path << ": " << std::strerror(errno);
+}
 
 std::string RunCommand(const std::string& command)
 {
@@ -195,6 +237,24 @@ TEST_F(FilesystemTest, RefusesAnItemWhenNoTrashOfItsFilesystemIsUsable)
              chown((d + "/.Trash-0/files").c_str(), Nobody, Nobody);
          },
          EPERM},
+        {"a folder another user may write to by its access list",
+         [](const std::string& d) {
+             mkdir((d + "/.Trash-0").c_str(), 0700);
+             GrantAnother(d + "/.Trash-0", AclUser, ReadWriteExecute, ReadWriteExecute);
+         },
+         EPERM},
+        {"its files folder another user may write to by its access list",
+         [](const std::string& d) {
+             std::filesystem::create_directories(d + "/.Trash-0/files");
+             GrantAnother(d + "/.Trash-0/files", AclUser, ReadWriteExecute, ReadWriteExecute);
+         },
+         EPERM},
+        {"its info folder another user may write to by its access list",
+         [](const std::string& d) {
+             std::filesystem::create_directories(d + "/.Trash-0/info");
+             GrantAnother(d + "/.Trash-0/info", AclUser, ReadWriteExecute, ReadWriteExecute);
+         },
+         EPERM},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -207,6 +267,35 @@ TEST_F(FilesystemTest, RefusesAnItemWhenNoTrashOfItsFilesystemIsUsable)
         EXPECT_EQ(ReadFile(Disk("item")), "stays");
         EXPECT_EQ(List(Disk("target")), std::vector<std::string>{});
         EXPECT_FALSE(Exists(Disk(".Trash-0/files/item")));
+    }
+}
+
+// An access list is harmless when no other user may write through it: a
+// group's write is allowed as the group bits are, and the mask caps a user's.
+TEST_F(FilesystemTest, UsesATrashWhoseAccessListLetsNoOtherUserWrite)
+{
+    struct Case {
+        const char* title;
+        uint16_t tag;
+        uint16_t perm;
+        uint16_t mask;
+    };
+    const Case cases[] = {
+        {"a named group may write", AclGroup, ReadWriteExecute, ReadWriteExecute},
+        {"a named user may only read", AclUser, ReadExecute, ReadWriteExecute},
+        {"a named user's write masked off", AclUser, ReadWriteExecute, ReadExecute},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::filesystem::remove_all(Disk(".Trash-0"));
+        ForgetTrashDirectories();
+        for (const char* folder : {"/files", "/info"})
+            std::filesystem::create_directories(Disk(".Trash-0") + folder);
+        for (const char* folder : {"", "/files", "/info"})
+            GrantAnother(Disk(".Trash-0") + folder, c.tag, c.perm, c.mask);
+        MakeFile(Disk("item"), c.title);
+        ASSERT_EQ(Recycle(Disk("item")), 0u);
+        EXPECT_EQ(ReadFile(Disk(".Trash-0/files/item")), c.title);
     }
 }
 

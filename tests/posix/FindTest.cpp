@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/Platform.h"
 #include "platform/posix/SystemCalls.h"
@@ -83,6 +84,39 @@ TEST_F(NamedItemsTest, AnEntryOfThatVeryNameIsMovedAlone)
     ASSERT_EQ(Recycle(Work("lit*ral")), 0u);
     EXPECT_EQ(List(Trash("files")), std::vector<std::string>{"lit*ral"});
     EXPECT_TRUE(Exists(Work("litXral")));
+}
+
+// The move acts on what the existence test found for the same name: a
+// literal entry renamed away in between fails the move, and the entries its
+// wildcard would match, which the user never named, stay.
+TEST_F(NamedItemsTest, TheMoveActsOnWhatTheExistenceTestFound)
+{
+    MakeFile(Work("apple"));
+    MakeFile(Work("avocado"));
+    MakeFile(Work("a*"));
+    ASSERT_TRUE(Finds(Work("a*")));
+    ASSERT_EQ(std::rename(Work("a*").c_str(), Work("elsewhere").c_str()), 0);
+    EXPECT_EQ(Recycle(Work("a*")), static_cast<DWORD>(ENOENT));
+    EXPECT_TRUE(Exists(Work("apple")));
+    EXPECT_TRUE(Exists(Work("avocado")));
+    EXPECT_EQ(List(Trash("info")), std::vector<std::string>{});
+}
+
+// The answer is kept for the next move of that name only: a move of
+// another name, or a second move, looks again.
+TEST_F(NamedItemsTest, AMoveWithoutAnExistenceTestOfItsOwnLooksAgain)
+{
+    MakeFile(Work("a*"));
+    MakeFile(Work("apple"));
+    MakeFile(Work("banana"));
+    ASSERT_TRUE(Finds(Work("a*")));
+    ASSERT_EQ(Recycle(Work("b*")), 0u);
+    EXPECT_EQ(List(Trash("files")), std::vector<std::string>{"banana"});
+
+    ASSERT_TRUE(Finds(Work("a*")));
+    ASSERT_EQ(Recycle(Work("a*")), 0u);
+    ASSERT_EQ(Recycle(Work("a*")), 0u);
+    EXPECT_EQ(List(Trash("files")), (std::vector<std::string>{"a*", "apple", "banana"}));
 }
 
 // When the name itself cannot be looked up, neither service falls back on

@@ -284,6 +284,32 @@ TEST_F(TrashTest, ReportsATrashThatCannotBeMade)
     EXPECT_EQ(ReadFile(Work("a")), "a");
 }
 
+// A folder without an access list, or a filesystem that keeps none, is
+// judged by its mode; a list that cannot be read, of the trash or of its
+// files or info folder, leaves the trash refused and the item in place.
+TEST_F(TrashTest, RefusesATrashWhoseAccessListCannotBeRead)
+{
+    struct Case {
+        int nth;
+        int error;
+        int result;
+    };
+    const Case cases[] = {{1, ENODATA, 0}, {1, ENOTSUP, 0}, {1, EIO, EIO}, {2, EACCES, EACCES}, {3, EIO, EIO}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("call " + std::to_string(c.nth) + " failing with " + std::to_string(c.error));
+        ForgetTrashDirectories();
+        std::filesystem::remove_all(home_ + "/.local");
+        MakeFile(Work("item"), "mine");
+        FailSystemCall(SystemCall::Fgetxattr, c.nth, c.error);
+        EXPECT_EQ(Recycle(Work("item")), static_cast<DWORD>(c.result));
+        ClearSystemCallFailures();
+        if (c.result == 0)
+            ExpectTrashed("item", Work("item"), "mine");
+        else
+            ExpectUntouched(Work("item"), "mine");
+    }
+}
+
 TEST_F(TrashTest, RefusesTheTrashItselfAndWhatIsInIt)
 {
     MakeFile(Work("a"), "a");
