@@ -8,8 +8,8 @@
 #include "platform/posix/FullPath.h"
 #include "platform/posix/LastError.h"
 #include "platform/posix/NamedItems.h"
-#include "platform/posix/Trash.h"
 #include "platform/posix/Wildcard.h"
+#include "platform/posix/trash/Trash.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "platform/posix/LastError.h"
 #include "platform/posix/SystemCalls.h"
-#include "platform/posix/TrashDirectory.h"
+#include "platform/posix/trash/TrashDirectory.h"
 
 void TempHome::SetUp()
 {

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "platform/posix/SystemCalls.h"
-#include "platform/posix/TrashDirectory.h"
-#include "tests/posix/PrivateMounts.h"
+#include "platform/posix/trash/TrashDirectory.h"
 #include "tests/posix/TempHome.h"
+#include "tests/posix/trash/PrivateMounts.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/posix/TrashDirectory.h"
-#include "tests/posix/PrivateMounts.h"
+#include "platform/posix/trash/TrashDirectory.h"
 #include "tests/posix/TempHome.h"
+#include "tests/posix/trash/PrivateMounts.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/Identity.h"
+#include "platform/posix/trash/Identity.h"
 
 struct TrashDirectory {
     std::string root;    // where it is, so that what was made for it can be taken away again

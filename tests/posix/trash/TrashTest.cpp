@@ -6,10 +6,10 @@
 #include <regex>
 
 #include "platform/Platform.h"
-#include "platform/posix/Barrier.h"
 #include "platform/posix/LastError.h"
 #include "platform/posix/SystemCalls.h"
-#include "platform/posix/TrashDirectory.h"
+#include "platform/posix/trash/Barrier.h"
+#include "platform/posix/trash/TrashDirectory.h"
 #include "tests/posix/TempHome.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/posix/TrashDirectory.h"
+#include "platform/posix/trash/TrashDirectory.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -11,10 +11,10 @@
 #include <map>
 #include <memory>
 
-#include "platform/posix/Ancestry.h"
-#include "platform/posix/BusyDirectories.h"
-#include "platform/posix/MountPoints.h"
 #include "platform/posix/SystemCalls.h"
+#include "platform/posix/trash/Ancestry.h"
+#include "platform/posix/trash/BusyDirectories.h"
+#include "platform/posix/trash/MountPoints.h"
 
 namespace {
 
