@@ -14,7 +14,7 @@
 
 #include "platform/posix/LastError.h"
 #include "platform/posix/SystemCalls.h"
-#include "platform/posix/trash/TrashDirectory.h"
+#include "platform/posix/trash/Trash.h"
 
 void TempHome::SetUp()
 {
@@ -32,14 +32,14 @@ void TempHome::SetUp()
     char previous[PATH_MAX];
     previousDirectory_ = getcwd(previous, sizeof previous);
     ASSERT_EQ(chdir(work_.c_str()), 0);
-    ForgetTrashDirectories();
+    ForgetTrashesAndMounts();
     ClearSystemCallFailures();
 }
 
 void TempHome::TearDown()
 {
     ClearSystemCallFailures();
-    ForgetTrashDirectories();
+    ForgetTrashesAndMounts();
     if (chdir(previousDirectory_.c_str()) != 0)
         ADD_FAILURE() << "cannot return to " << previousDirectory_;
     std::error_code ignored;

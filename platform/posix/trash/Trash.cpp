@@ -193,3 +193,11 @@ int TrashItem(const std::string& path)
     }
     return MoveToTopdirTrash(item);
 }
+
+void ForgetTrashesAndMounts()
+{
+    ForgetTrashDirectories();
+    ForgetMountPoints();
+    ForgetAncestry();
+    ForgetBusyDirectories();
+}

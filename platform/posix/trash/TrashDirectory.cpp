@@ -13,8 +13,6 @@
 
 #include "platform/posix/SystemCalls.h"
 #include "platform/posix/trash/Ancestry.h"
-#include "platform/posix/trash/BusyDirectories.h"
-#include "platform/posix/trash/MountPoints.h"
 
 namespace {
 
@@ -388,7 +386,4 @@ void ForgetTrashDirectories()
         Close(known.second.get());
     topdirs.clear();
     surveyed.clear();
-    ForgetMountPoints();
-    ForgetAncestry();
-    ForgetBusyDirectories();
 }

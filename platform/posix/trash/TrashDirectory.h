@@ -55,5 +55,6 @@ void KeepTrash(TrashDirectory* trash);
 // made for it, and forgets it.
 void DropUnusedTrash(TrashDirectory* trash);
 
-// Closes every prepared trash, so the next use looks afresh.
+// Closes every prepared trash and forgets it; the mounts and the directories
+// above the items are forgotten apart (ForgetTrashesAndMounts does both).
 void ForgetTrashDirectories();

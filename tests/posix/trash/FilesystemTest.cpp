@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/posix/trash/TrashDirectory.h"
+#include "platform/posix/trash/Trash.h"
 #include "tests/posix/TempHome.h"
 #include "tests/posix/trash/PrivateMounts.h"
 
@@ -63,7 +63,7 @@ protected:
     {
         pid_t child = fork();
         if (child == 0) {
-            ForgetTrashDirectories();
+            ForgetTrashesAndMounts();
             setenv("HOME", home.c_str(), 1);
             if (setresgid(uid, uid, uid) != 0 || setresuid(uid, uid, uid) != 0)
                 _exit(250);
@@ -144,7 +144,7 @@ TEST_F(FilesystemTest, UsesTheSharedTrashOnlyWhenItIsAStickyRealDirectory)
         std::filesystem::remove_all(Disk(".Trash"));
         std::filesystem::remove_all(Disk(".Trash-0"));
         std::filesystem::remove_all(Disk("elsewhere"));
-        ForgetTrashDirectories();
+        ForgetTrashesAndMounts();
         c.plant(disk_);
         MakeFile(Disk("item"), c.title);
         ASSERT_EQ(Recycle(Disk("item")), 0u);
@@ -200,7 +200,7 @@ TEST_F(FilesystemTest, RefusesAnItemWhenNoTrashOfItsFilesystemIsUsable)
         SCOPED_TRACE(c.title);
         std::filesystem::remove_all(Disk(".Trash-0"));
         std::filesystem::remove_all(Disk("target"));
-        ForgetTrashDirectories();
+        ForgetTrashesAndMounts();
         c.plant(disk_);
         MakeFile(Disk("item"), "stays");
         EXPECT_EQ(Recycle(Disk("item")), static_cast<DWORD>(c.error));
@@ -308,7 +308,7 @@ TEST_F(FilesystemTest, RefusesAnotherTrashOfOursOnTheSameFilesystem)
 {
     MakeFile(Disk("old"), "old");
     ASSERT_EQ(Recycle(Disk("old")), 0u);
-    ForgetTrashDirectories();
+    ForgetTrashesAndMounts();
     mkdir(Disk(".Trash").c_str(), 01777);
     chmod(Disk(".Trash").c_str(), 01777);
     MakeFile(Disk("new"), "new");
@@ -319,7 +319,7 @@ TEST_F(FilesystemTest, RefusesAnotherTrashOfOursOnTheSameFilesystem)
     EXPECT_EQ(ReadFile(Disk(".Trash-0/files/old")), "old");
     EXPECT_EQ(List(Disk(".Trash/0/files")), std::vector<std::string>{"new"});
     // The same holds when the home trash would take them.
-    ForgetTrashDirectories();
+    ForgetTrashesAndMounts();
     std::string home = Disk("home");
     mkdir(home.c_str(), 0700);
     setenv("HOME", home.c_str(), 1);
@@ -369,7 +369,7 @@ TEST_F(FilesystemTest, SendsAnItemElsewhereToItsOwnTrashWhateverTheHome)
         c.spoil(home);
         mounts_.push_back(home);
         setenv("HOME", home.c_str(), 1);
-        ForgetTrashDirectories();
+        ForgetTrashesAndMounts();
         MakeFile(Disk("item"), c.title);
         EXPECT_EQ(Recycle(Disk("item")), 0u);
         EXPECT_EQ(ReadFile(Disk(".Trash-0/files/item")), c.title);
@@ -398,7 +398,7 @@ TEST_F(FilesystemTest, KeepsAnItemOnAnOverlayHomeInTheHomeTrash)
     std::string home = overlay + "/home";
     mkdir(home.c_str(), 0700);
     setenv("HOME", home.c_str(), 1);
-    ForgetTrashDirectories();
+    ForgetTrashesAndMounts();
     MakeFile(home + "/notes", "upper");
     ASSERT_EQ(Recycle(home + "/notes"), 0u);
     EXPECT_EQ(ReadFile(home + "/.local/share/Trash/files/notes"), "upper");
@@ -426,7 +426,7 @@ TEST_F(FilesystemTest, UsesTheAccountsHomeForARelativeHome)
     ASSERT_EQ(mount("tmpfs", accountHome.c_str(), "tmpfs", 0, "size=1m,mode=0700"), 0) << std::strerror(errno);
     mounts_.push_back(accountHome);
     setenv("HOME", "rel", 1);
-    ForgetTrashDirectories();
+    ForgetTrashesAndMounts();
     MakeFile(accountHome + "/item", "mine");
     EXPECT_EQ(Recycle(accountHome + "/item"), 0u);
     EXPECT_EQ(ReadFile(accountHome + "/.local/share/Trash/files/item"), "mine");

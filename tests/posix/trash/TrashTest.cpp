@@ -9,6 +9,7 @@
 #include "platform/posix/LastError.h"
 #include "platform/posix/SystemCalls.h"
 #include "platform/posix/trash/Barrier.h"
+#include "platform/posix/trash/Trash.h"
 #include "platform/posix/trash/TrashDirectory.h"
 #include "tests/posix/TempHome.h"
 
@@ -109,7 +110,7 @@ TEST_F(TrashTest, UsesAnAbsoluteXdgDataHomeOnly)
     EXPECT_TRUE(Exists(data + "/Trash/files/a"));
     setenv("XDG_DATA_HOME", "relative/data", 1);
     MakeFile(Work("b"));
-    ForgetTrashDirectories();
+    ForgetTrashesAndMounts();
     ASSERT_EQ(Recycle(Work("b")), 0u);
     EXPECT_TRUE(Exists(Trash("files/b")));
 }
@@ -279,7 +280,7 @@ TEST_F(TrashTest, ReportsATrashThatCannotBeMade)
     EXPECT_EQ(Recycle(Work("a")), static_cast<DWORD>(EACCES));
     EXPECT_EQ(ReadFile(Work("a")), "a");
     MakeFile(home_ + "/.local", "a file where a folder belongs");
-    ForgetTrashDirectories();
+    ForgetTrashesAndMounts();
     EXPECT_EQ(Recycle(Work("a")), static_cast<DWORD>(ENOTDIR));
     EXPECT_EQ(ReadFile(Work("a")), "a");
 }
@@ -320,7 +321,7 @@ TEST_F(TrashTest, UsesAHomeTrashOnlyWhenNoOtherUserMayWriteToIt)
         std::filesystem::create_directories(Trash("files"));
         std::filesystem::create_directories(Trash("info"));
         ASSERT_EQ(chmod(Trash(c.folder).c_str(), c.mode), 0);
-        ForgetTrashDirectories();
+        ForgetTrashesAndMounts();
         MakeFile(Work("item"), "mine");
         EXPECT_EQ(Recycle(Work("item")), c.expected);
         EXPECT_EQ(Exists(Work("item")), c.expected != 0);
