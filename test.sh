@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake make g++ libgtest-dev libgmock-dev trash-cli file util-linux mount e2fsprogs python3 strace)
+packages=(cmake make g++ libgtest-dev libgmock-dev trash-cli file util-linux mount e2fsprogs python3 strace shellcheck)
 # The packages' checks, and the system's texts in German.
 packages+=(dpkg-dev unzip locales libc-l10n)
 
@@ -46,6 +46,10 @@ windows_packages=(g++-mingw-w64-i686 googletest wine wine32:i386 wine64 xvfb xau
 fuzz_packages=(clang libclang-rt-14-dev)
 
 install_packages "${packages[@]}"
+# Every script of ours, and what each sources, stays clean (the Wine
+# scripts are not held to it yet).
+shellcheck -x tests/e2e/*.sh tests/*.sh bench/*.sh run.sh test.sh .ci/run \
+    share/bash-completion/completions/binlo
 build_and_test build/normal
 build_and_test build/sanitize -DBINLO_SANITIZE=ON
 

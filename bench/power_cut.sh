@@ -15,6 +15,7 @@ for tool in binlo "gio trash" trash-put; do
     # shellcheck disable=SC2086
     command=$([ "$tool" = binlo ] && echo "$binlo" || echo $tool)
     # A tool that loses items makes the count fail; the count is the result.
+    # shellcheck disable=SC2086  # "gio trash" is a command and its first argument
     line=$(unshare -m --propagation private python3 "$here/../tests/e2e/power_cut.py" "$scratch" "$items" during \
         $command) || true
     echo "$line" >&2

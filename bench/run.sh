@@ -24,6 +24,7 @@ if [ "${1:-}" = --ext4 ]; then
     truncate -s 8G "$scratch/ext4.img"
     mkfs.ext4 -q -F -N 600000 "$scratch/ext4.img"
     mkdir "$scratch/mnt"
+    # shellcheck disable=SC2016  # the inner sh expands them
     unshare -m --propagation private sh -c 'mount -t ext4 -o loop "$0/ext4.img" "$0/mnt" &&
         TMPDIR="$0/mnt" python3 bench/run.py "$@"' "$scratch" "$PWD/build/bench" "$@"
     exit

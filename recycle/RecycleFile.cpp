@@ -17,9 +17,10 @@ constexpr DWORD LongestPath = PathRoom - 1;
 constexpr FILEOP_FLAGS RecycleFlags =
     FOF_SILENT | FOF_RENAMEONCOLLISION | FOF_NOCONFIRMATION | FOF_ALLOWUNDO;
 
+// The length of the full path, or 0 once the failure is written on the line.
 // A path that did not fit is a failure too: the buffer does not hold it, and
 // the list terminator would land past its end.
-DWORD ResolveFullPath(const char* name, char* path)
+DWORD FullPathOrReport(const char* name, char* path)
 {
     LPSTR filePart = nullptr;
     DWORD length = GetFullPathNameA(name, PathRoom, path, &filePart);
@@ -68,7 +69,7 @@ SHFILEOPSTRUCTA RecycleRequest(char* path, DWORD length)
 int RecycleFile(const char* name)
 {
     char path[PathBufferSize];
-    DWORD length = ResolveFullPath(name, path);
+    DWORD length = FullPathOrReport(name, path);
     if (length == 0)
         return -1;
     if (FullPathMode)

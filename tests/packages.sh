@@ -6,6 +6,7 @@
 set -euo pipefail
 kind=$1
 folder=$(cd "$2" && pwd)
+# shellcheck source=e2e/lib.sh
 . "$(dirname "$0")/e2e/lib.sh"
 
 # cpack's own chatter is shown only when it fails.
@@ -40,7 +41,7 @@ check_deb() {
     check "the man page is compressed" "binlo" \
         "$(gzip -dc "$root/unpacked/usr/share/man/man1/binlo.1.gz" | sed -n 's/^\.TH \([A-Z]*\) .*/\L\1/p')"
     echo 'notes' > notes.txt
-    check "the packaged program trashes" "Binlo 1.00  Moves files and folders to the trash
+    check "the packaged program trashes" "$banner
 notes.txt ... Deleted(Moved)
 #0" "$("$program" notes.txt; printf '#%s' "$?")"
     check "the trashed item is in the trash" "notes" "$(cat "$HOME/.local/share/Trash/files/notes.txt")"

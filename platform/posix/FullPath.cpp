@@ -84,7 +84,7 @@ bool ReachesDirectory(const char* name)
 // Trailing slashes are dropped when the name reaches a directory ("dir/", or
 // "link/" for a link to one, which names the link itself). Otherwise one is
 // kept, so that "file/" names nothing, as it does for the kernel.
-int ResolveFullPath(const char* name, std::string* full)
+int AbsolutePathOf(const char* name, std::string* full)
 {
     std::string_view core(name);
     if (core.empty())
@@ -102,7 +102,7 @@ int ResolveFullPath(const char* name, std::string* full)
 DWORD GetFullPathNameA(LPCSTR name, DWORD bufferLength, LPSTR buffer, LPSTR* filePart)
 {
     std::string full;
-    if (int error = ResolveFullPath(name, &full)) {
+    if (int error = AbsolutePathOf(name, &full)) {
         SetLastError(static_cast<DWORD>(error));
         return 0;
     }

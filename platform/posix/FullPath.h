@@ -1,7 +1,10 @@
+// The full-path service, GetFullPathNameA, rests on this pure resolution; the
+// move service uses it as well for a relative name in its list.
 #pragma once
 
 #include <string>
 
 // The absolute path of the entry the kernel reaches for `name`, its final
-// component not followed. Returns 0 or the errno value of the failure.
-int ResolveFullPath(const char* name, std::string* full);
+// component not followed. Returns 0 or the errno value of the failure; sets
+// no last-error code, and so is safe to call from within another service.
+int AbsolutePathOf(const char* name, std::string* full);

@@ -8,8 +8,8 @@
 #include "platform/posix/FullPath.h"
 #include "platform/posix/LastError.h"
 #include "platform/posix/NamedItems.h"
-#include "platform/posix/Trash.h"
 #include "platform/posix/Wildcard.h"
+#include "platform/posix/trash/Trash.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ int TrashNamedItems(const char* name)
 {
     std::string full = name;
     if (name[0] != '/') {
-        if (int error = ResolveFullPath(name, &full))
+        if (int error = AbsolutePathOf(name, &full))
             return error;
     }
     NameDenotes denotes;
@@ -58,7 +58,7 @@ int TrashNamedItems(const char* name)
 
 // Running out of memory is an error like any other, reported on the line;
 // nothing that could not be allocated has been moved.
-int TrashName(const char* name)
+int TrashListedName(const char* name)
 {
     try {
         return TrashNamedItems(name);
@@ -87,7 +87,7 @@ int SHFileOperationA(SHFILEOPSTRUCTA* request)
     }
     request->fAnyOperationsAborted = 0;
     for (const char* name = request->pFrom; *name != '\0'; name += std::strlen(name) + 1) {
-        if (int error = TrashName(name)) {
+        if (int error = TrashListedName(name)) {
             SetLastError(static_cast<DWORD>(error));
             return error;
         }

@@ -6,6 +6,7 @@
 # which fails that one move.
 set -u
 binlo=$(realpath "$1")
+# shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 enter_sandbox binlo-output
 
@@ -36,7 +37,6 @@ fi
 # LeakSanitizer cannot run under a tracer.
 export ASAN_OPTIONS=detect_leaks=0
 
-banner='Binlo 1.00  Moves files and folders to the trash'
 moved="$banner
 missing ... Not Exist
 present ... Deleted(Moved)
@@ -57,14 +57,15 @@ run_failing_write() {  # nth
     printf '%s' "${output%#}"
 }
 
+# True when the transcript is the start of one of the two whole ones.
+begins_a_whole_transcript() {  # output
+    [[ "$moved" == "$1"* || "$refused" == "$1"* ]]
+}
+
 for nth in 1 2 3 4 5 6 7 8; do
     output=$(run_failing_write "$nth")
-    if [[ "$moved" == "$output"* || "$refused" == "$output"* ]]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        printf 'FAIL: write %s failed, and the transcript is spliced: %q\n' "$nth" "$output"
-    fi
+    check_true "write $nth failed, and the transcript is not spliced: $(printf %q "$output")" \
+        begins_a_whole_transcript "$output"
     # Whatever the transcript shows, the item is in one place, whole.
     here=$([ -f present ] && echo 1)
     trashed=$([ -f "$HOME/.local/share/Trash/files/present" ] && [ -f "$HOME/.local/share/Trash/info/present.trashinfo" ] && echo 1)

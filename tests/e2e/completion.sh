@@ -3,8 +3,10 @@
 # names, options, and absolute paths that must come back relative.
 set -u
 completion=$1
+# shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 enter_sandbox binlo-completion
+# shellcheck source=../../share/bash-completion/completions/binlo
 . "$completion"
 
 # The candidates for one word, one a line, sorted.

@@ -4,13 +4,13 @@
 # the FreeDesktop trash, list and restore what binlo trashed.
 set -u
 binlo=$1
+# shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 enter_sandbox binlo-e2e
-banner='Binlo 1.00  Moves files and folders to the trash'
 
 # The transcript of one run, and its exit status after a final "#".
 run() {
-    local output status
+    local output
     output=$("$binlo" "$@"; printf '#%s' "$?")
     printf '%s' "$output"
 }
@@ -25,15 +25,16 @@ check "failing last file" "$banner
 notes.txt ... Not Exist
 #255" "$(run notes.txt)"
 
+soh=$'\x01'
 check "lone slash writes a zero byte" "$banner
-Invalid Option "$'\x01'"
+Invalid Option $soh
 #255" "$("$binlo" / | tr '\0' '\1'; printf '#%s' "${PIPESTATUS[0]}")"
 
 # An absolute path is read as an option and trashes nothing: a script must
 # not take it for success. A valid option last keeps the last name's status.
 echo 'kept' > kept.txt
 check "absolute path last fails" "$banner
-Invalid Option "${work:1:1}"
+Invalid Option ${work:1:1}
 #255" "$(run "$work/kept.txt")"
 check "valid option last keeps the last name's status" "$banner
 Skip Go-Binlo Action ON
@@ -69,7 +70,7 @@ if localedef -i de_DE -f UTF-8 "$root/locale/de_DE.UTF-8" >/dev/null 2>&1 ||
     mkdir gone && cd gone && rmdir ../gone
     check "system text in German" "$banner
 x ... Full-path:Failed(2) Datei oder Verzeichnis nicht gefunden
-#255" "$(LOCPATH=$root/locale LANG=de_DE.UTF-8 LC_ALL= LANGUAGE= run x)"
+#255" "$(LOCPATH=$root/locale LANG=de_DE.UTF-8 LC_ALL='' LANGUAGE='' run x)"
     cd "$work" || exit 1
 else
     echo "SKIPPED: system text in German (localedef cannot build de_DE.UTF-8; install locales)"

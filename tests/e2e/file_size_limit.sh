@@ -4,9 +4,9 @@
 # the walk must go on to the next name instead of the process being killed.
 set -u
 binlo=$1
+# shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 enter_sandbox binlo-fsize
-banner='Binlo 1.00  Moves files and folders to the trash'
 
 printf 'first' > a
 printf 'second' > b

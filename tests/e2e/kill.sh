@@ -5,6 +5,7 @@
 set -u
 binlo=$1
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
 . "$here/lib.sh"
 enter_sandbox binlo-kill
 count=0
@@ -16,7 +17,7 @@ for folder in d0 d1 d2; do
     done
 done
 
-for round in $(seq 24); do
+for _ in $(seq 24); do
     mapfile -t left < <(find d0 d1 d2 -type f | sort -R)
     [ "${#left[@]}" -eq 0 ] && break
     "$binlo" "${left[@]}" >/dev/null &
@@ -34,6 +35,7 @@ for p in $(seq 8); do
     done
 done
 for p in $(seq 8); do
+    # shellcheck disable=SC2035  # the folders are named by number, and the names are the transcript's
     (cd "c$p" && "$binlo" */note.txt > "$root/out$p") &
 done
 wait

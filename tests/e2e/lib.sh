@@ -1,5 +1,10 @@
-# Shared by the end-to-end scripts: a private HOME and working folder, and
-# a check that counts and shows what differs.
+# shellcheck shell=bash
+# Shared by the end-to-end scripts: a private HOME and working folder, the
+# banner line they expect, and checks that count and show what differs.
+# shellcheck disable=SC2034  # $work, $banner and the counts are the callers' to read.
+
+# The first line of every Linux transcript; the Wine scripts set their own.
+banner='Binlo 1.00  Moves files and folders to the trash'
 
 # Makes $root with home/ and work/, enters work/, sets $work to its real
 # path, and removes it all on exit (after the caller's own cleanup, if any).
@@ -22,6 +27,18 @@ check() {  # what, expected, actual
     else
         failures=$((failures + 1))
         printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+    fi
+}
+
+# For what a comparison cannot say: passes when the command succeeds.
+check_true() {  # what, command...
+    local what=$1
+    shift
+    if "$@"; then
+        passes=$((passes + 1))
+    else
+        failures=$((failures + 1))
+        printf 'FAIL: %s\n' "$what"
     fi
 }
 

@@ -4,6 +4,7 @@
 # standard error, and the walk goes on.
 set -u
 binlo=$(realpath "$1")
+# shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 enter_sandbox binlo-memory
 
@@ -37,11 +38,11 @@ for i in range(30000):
 echo after > after
 output=$( (ulimit -v "$limit" && "$binlo" 'big/*' after 2>"$root/stderr"; printf '#%s' "$?") )
 check "a wildcard that cannot be held fails on its line" \
-    "Binlo 1.00  Moves files and folders to the trash
+    "$banner
 big/* ... OP-Faild(12) Cannot allocate memory
 after ... Deleted(Moved)
 #0" "$output"
 check "nothing on standard error" "" "$(cat "$root/stderr")"
-check "every match is where it was" "30000" "$(ls big | wc -l)"
+check "every match is where it was" "30000" "$(find big -mindepth 1 -maxdepth 1 | wc -l)"
 
 report memory_limit

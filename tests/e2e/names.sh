@@ -3,6 +3,7 @@
 # trash-cli lists it under its exact original path and restores it byte for byte.
 set -u
 binlo=$1
+# shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 enter_sandbox binlo-names
 
@@ -29,6 +30,7 @@ for line in open(sys.argv[1], "rb"):
 check "a name that is not UTF-8 keeps its bytes" "$work/$odd" "$decoded"
 
 # The 255-byte name is kept whole in the info file though its files/ entry is shortened.
+# shellcheck disable=SC2012  # only the lengths of the bare names are read
 check "shortened entry" "245" "$(ls "$HOME/.local/share/Trash/files" | awk '{ print length($0) }' | sort -n | tail -1)"
 
 # A long Latin-1 name is cut at the byte, and a long name keeps its extension.
@@ -42,12 +44,14 @@ check "Latin-1 entry cut at the byte" "yes" \
     "$([ -f "$HOME/.local/share/Trash/files/$(printf '\xa3%.0s' $(seq 245))" ] && echo yes)"
 check "the extension stays" "$(printf 'a%.0s' $(seq 241)).txt" "$(cd "$HOME/.local/share/Trash/files" && ls -d a*.txt)"
 
+# True when trash-list's output has a line for the original path.
+lists() {  # listing, path
+    [[ "$1" == *" $2"* ]]
+}
+
 listing=$(trash-list)
 for name in "${names[@]}"; do
-    case "$listing" in
-        *" $work/$name"*) passes=$((passes + 1)) ;;
-        *) failures=$((failures + 1)); printf 'FAIL: trash-list lacks %q\n' "$name" ;;
-    esac
+    check_true "trash-list lists $(printf %q "$name")" lists "$listing" "$work/$name"
     echo 0 | trash-restore "$work/$name" >/dev/null 2>&1
     check "restore $(printf %q "$name")" "content of $name" "$(cat -- "$name" 2>/dev/null)"
 done
@@ -65,8 +69,9 @@ folder/ ... Deleted(Moved)
 file/ ... Not Exist
 fifo ... Deleted(Moved)
 socket ... Deleted(Moved)" "$("$binlo" dirlink/ dangling folder/ file/ fifo socket | tail -n +2)"
+# shellcheck disable=SC2012  # two plain names
 check "the link went, not its target" "folder/inside" "$(cd "$HOME/.local/share/Trash/files" && ls -d dirlink folder/inside | tail -1)"
-[ -L "$HOME/.local/share/Trash/files/dirlink" ] && passes=$((passes + 1)) || { failures=$((failures + 1)); echo "FAIL: dirlink is not a link in the trash"; }
+check_true "dirlink is a link in the trash" [ -L "$HOME/.local/share/Trash/files/dirlink" ]
 
 check "a trash is never trashed" "Trash ... OP-Faild(22) Invalid argument
 Trash/files ... OP-Faild(22) Invalid argument" "$(cd "$HOME/.local/share" && "$binlo" Trash Trash/files | tail -n +2)"

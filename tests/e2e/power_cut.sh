@@ -30,6 +30,6 @@ for cut in "during 24000" "after 8000"; do
         77) exit 0 ;;  # no loop mount here; the reason is printed
         *) status=1 ;;
     esac
-    rm -rf "$scratch"/*
+    rm -rf "${scratch:?}"/*
 done
 exit "$status"

@@ -4,9 +4,9 @@
 # it in the caller's folder with the arguments exactly as given.
 set -u
 sources=$1
+# shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 enter_sandbox binlo-run
-banner='Binlo 1.00  Moves files and folders to the trash'
 
 copy=$root/binlo
 mkdir "$copy"

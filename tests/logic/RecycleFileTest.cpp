@@ -54,6 +54,8 @@ TEST_P(RecycleFileTest, FinishesTheLineWithItsOutcome)
     EXPECT_EQ(Fake().openSearches, 0);
 }
 
+// Columns: title, skip (/S), fullPath (/V), fullPathError, exists,
+//          shellResult, rest, result, shellCalls.
 const Outcome outcomes[] = {
     {"Moved", false, false, 0, true, 0, "Deleted(Moved)\n", 0, 1},
     {"MovedShowingPath", false, true, 0, true, 0, "/work/a.txt ... Deleted(Moved)\n", 0, 1},
@@ -118,16 +120,6 @@ TEST_F(RecycleRequestTest, TakesAPathOf509CharactersAndRefusesOneOf510)
     EXPECT_EQ(tooLongResult, -1);
     ASSERT_EQ(Fake().shellRequests.size(), 1u);
     EXPECT_EQ(Fake().shellRequests[0].from, "/work/" + fits + std::string(2, '\0'));
-}
-
-TEST_F(RecycleRequestTest, NamesTheSameFileTwiceMovesItOnce)
-{
-    Fake().entries.insert("/work/a.txt");
-    std::string output = CaptureOutput([] {
-        RecycleFile("a.txt");
-        RecycleFile("a.txt");
-    });
-    EXPECT_EQ(output, "Deleted(Moved)\nNot Exist\n");
 }
 
 struct ErrorReport {

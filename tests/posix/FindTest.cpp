@@ -63,18 +63,7 @@ TEST_F(FindTest, ReportsAListingThatCannotBeRead)
 }
 
 // The move is asked about the same names as the existence test.
-class NamedItemsTest : public FindTest {
-protected:
-    static DWORD Recycle(const std::string& name)
-    {
-        std::string list = name + std::string(2, '\0');
-        SHFILEOPSTRUCTA request{};
-        request.wFunc = FO_DELETE;
-        request.pFrom = list.c_str();
-        request.fFlags = FOF_SILENT | FOF_RENAMEONCOLLISION | FOF_NOCONFIRMATION | FOF_ALLOWUNDO;
-        return SHFileOperationA(&request) == 0 ? 0 : GetLastError();
-    }
-};
+class NamedItemsTest : public FindTest {};
 
 TEST_F(NamedItemsTest, AnEntryOfThatVeryNameIsMovedAlone)
 {

@@ -14,7 +14,7 @@
 
 #include "platform/posix/LastError.h"
 #include "platform/posix/SystemCalls.h"
-#include "platform/posix/TrashDirectory.h"
+#include "platform/posix/trash/Trash.h"
 
 void TempHome::SetUp()
 {
@@ -32,14 +32,18 @@ void TempHome::SetUp()
     char previous[PATH_MAX];
     previousDirectory_ = getcwd(previous, sizeof previous);
     ASSERT_EQ(chdir(work_.c_str()), 0);
-    ForgetTrashDirectories();
+    // What an earlier test in the same process left behind must not decide
+    // this one: the trashes and mounts it learnt, its planned failures, and
+    // the last-error code of its final call.
+    ForgetTrashesAndMounts();
     ClearSystemCallFailures();
+    SetLastError(0);
 }
 
 void TempHome::TearDown()
 {
     ClearSystemCallFailures();
-    ForgetTrashDirectories();
+    ForgetTrashesAndMounts();
     if (chdir(previousDirectory_.c_str()) != 0)
         ADD_FAILURE() << "cannot return to " << previousDirectory_;
     std::error_code ignored;
@@ -58,15 +62,21 @@ std::string TempHome::Trash(const std::string& name) const
     return name.empty() ? trash : trash + "/" + name;
 }
 
-DWORD TempHome::Recycle(const std::string& path)
+DWORD TempHome::Recycle(const std::string& path, FILEOP_FLAGS flags)
 {
     std::string list = path + std::string(2, '\0');
     SHFILEOPSTRUCTA request{};
+    request.hwnd = GetTopWindow(nullptr);
     request.wFunc = FO_DELETE;
     request.pFrom = list.c_str();
-    request.fFlags = 0x005C;
+    request.fFlags = flags;
     SetLastError(0);
-    return SHFileOperationA(&request) == 0 ? 0 : GetLastError();
+    int result = SHFileOperationA(&request);
+    DWORD code = GetLastError();
+    // A failure without its reason, or a reason left by a success, would
+    // print a wrong line.
+    EXPECT_EQ(result != 0, code != 0) << "result " << result << " with code " << code;
+    return result == 0 ? 0 : code;
 }
 
 void TempHome::MakeFile(const std::string& path, const std::string& content)

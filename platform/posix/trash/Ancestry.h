@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/posix/Identity.h"
+#include "platform/posix/trash/Identity.h"
 
 // Makes sure the directories above the one at `path`, believed to be `hint`,
 // are known, and sets *directory to the identity found there.

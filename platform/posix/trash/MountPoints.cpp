@@ -1,4 +1,4 @@
-#include "platform/posix/MountPoints.h"
+#include "platform/posix/trash/MountPoints.h"
 
 #include <fcntl.h>
 #include <unistd.h>

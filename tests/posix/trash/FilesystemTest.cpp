@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/posix/TrashDirectory.h"
-#include "tests/posix/PrivateMounts.h"
+#include "platform/posix/trash/Trash.h"
 #include "tests/posix/TempHome.h"
+#include "tests/posix/trash/PrivateMounts.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ protected:
     {
         pid_t child = fork();
         if (child == 0) {
-            ForgetTrashDirectories();
+            ForgetTrashesAndMounts();
             setenv("HOME", home.c_str(), 1);
             if (setresgid(uid, uid, uid) != 0 || setresuid(uid, uid, uid) != 0)
                 _exit(250);
@@ -150,125 +150,138 @@ TEST_F(FilesystemTest, MovesAnItemOnAnotherFilesystemIntoItsTopdirTrash)
     EXPECT_EQ(ReadFile(Disk("sub/a.txt")), "on the disk\n");
 }
 
-TEST_F(FilesystemTest, UsesTheSharedTrashOnlyWhenItIsAStickyRealDirectory)
+struct SharedTrashCase {
+    const char* title;
+    void (*plant)(const std::string& disk);
+    const char* expectedTrash;
+};
+
+void PrintTo(const SharedTrashCase& row, std::ostream* out)
 {
-    struct Case {
-        const char* title;
-        void (*plant)(const std::string& disk);
-        const char* expectedTrash;
-    };
-    const Case cases[] = {
-        {"sticky", [](const std::string& d) { mkdir((d + "/.Trash").c_str(), 01777); }, ".Trash/0"},
-        {"not sticky", [](const std::string& d) { mkdir((d + "/.Trash").c_str(), 0777); }, ".Trash-0"},
-        {"a link to a sticky folder",
-         [](const std::string& d) {
-             mkdir((d + "/elsewhere").c_str(), 01777);
-             symlink("elsewhere", (d + "/.Trash").c_str());
-         },
-         ".Trash-0"},
-        {"its uid folder someone else's",
-         [](const std::string& d) {
-             mkdir((d + "/.Trash").c_str(), 01777);
-             mkdir((d + "/.Trash/0").c_str(), 0700);
-             chown((d + "/.Trash/0").c_str(), Nobody, Nobody);
-         },
-         ".Trash-0"},
-        {"its uid folder writable by others",
-         [](const std::string& d) {
-             mkdir((d + "/.Trash").c_str(), 01777);
-             mkdir((d + "/.Trash/0").c_str(), 0700);
-             chmod((d + "/.Trash/0").c_str(), 0777);
-         },
-         ".Trash-0"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
-        std::filesystem::remove_all(Disk(".Trash"));
-        std::filesystem::remove_all(Disk(".Trash-0"));
-        std::filesystem::remove_all(Disk("elsewhere"));
-        ForgetTrashDirectories();
-        c.plant(disk_);
-        MakeFile(Disk("item"), c.title);
-        ASSERT_EQ(Recycle(Disk("item")), 0u);
-        EXPECT_EQ(ReadFile(Disk(std::string(c.expectedTrash) + "/files/item")), c.title);
-        EXPECT_EQ(List(Disk("elsewhere")), std::vector<std::string>{});
-    }
+    *out << row.title;
 }
+
+// Each row plants its folders on a fresh disk, so that none sees the trash
+// an earlier row prepared.
+class SharedTrashTest : public FilesystemTest, public ::testing::WithParamInterface<SharedTrashCase> {};
+
+TEST_P(SharedTrashTest, UsesTheSharedTrashOnlyWhenItIsAStickyRealDirectory)
+{
+    GetParam().plant(disk_);
+    MakeFile(Disk("item"), GetParam().title);
+    ASSERT_EQ(Recycle(Disk("item")), 0u);
+    EXPECT_EQ(ReadFile(Disk(std::string(GetParam().expectedTrash) + "/files/item")), GetParam().title);
+    EXPECT_EQ(List(Disk("elsewhere")), std::vector<std::string>{});
+}
+
+const SharedTrashCase sharedTrashCases[] = {
+    {"Sticky", [](const std::string& d) { mkdir((d + "/.Trash").c_str(), 01777); }, ".Trash/0"},
+    {"NotSticky", [](const std::string& d) { mkdir((d + "/.Trash").c_str(), 0777); }, ".Trash-0"},
+    {"ALinkToAStickyFolder",
+     [](const std::string& d) {
+         mkdir((d + "/elsewhere").c_str(), 01777);
+         symlink("elsewhere", (d + "/.Trash").c_str());
+     },
+     ".Trash-0"},
+    {"ItsUidFolderSomeoneElses",
+     [](const std::string& d) {
+         mkdir((d + "/.Trash").c_str(), 01777);
+         mkdir((d + "/.Trash/0").c_str(), 0700);
+         chown((d + "/.Trash/0").c_str(), Nobody, Nobody);
+     },
+     ".Trash-0"},
+    {"ItsUidFolderWritableByOthers",
+     [](const std::string& d) {
+         mkdir((d + "/.Trash").c_str(), 01777);
+         mkdir((d + "/.Trash/0").c_str(), 0700);
+         chmod((d + "/.Trash/0").c_str(), 0777);
+     },
+     ".Trash-0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Planted, SharedTrashTest, ::testing::ValuesIn(sharedTrashCases),
+                         [](const auto& row) { return std::string(row.param.title); });
+
+struct UnusableTrashCase {
+    const char* title;
+    void (*plant)(const std::string& disk);
+    int error;
+};
+
+void PrintTo(const UnusableTrashCase& row, std::ostream* out)
+{
+    *out << row.title;
+}
+
+class UnusableTrashTest : public FilesystemTest, public ::testing::WithParamInterface<UnusableTrashCase> {};
 
 // When no trash of that filesystem can be used safely, the item is refused
 // and stays: it is never copied elsewhere nor erased.
-TEST_F(FilesystemTest, RefusesAnItemWhenNoTrashOfItsFilesystemIsUsable)
+TEST_P(UnusableTrashTest, RefusesAnItemWhenNoTrashOfItsFilesystemIsUsable)
 {
-    struct Case {
-        const char* title;
-        void (*plant)(const std::string& disk);
-        int error;
-    };
-    const Case cases[] = {
-        {"a planted link",
-         [](const std::string& d) {
-             mkdir((d + "/target").c_str(), 0700);
-             symlink("target", (d + "/.Trash-0").c_str());
-         },
-         ENOTDIR},
-        {"someone else's folder",
-         [](const std::string& d) {
-             mkdir((d + "/.Trash-0").c_str(), 0700);
-             chown((d + "/.Trash-0").c_str(), Nobody, Nobody);
-         },
-         EPERM},
-        {"a file in its place", [](const std::string& d) { TempHome::MakeFile(d + "/.Trash-0"); }, ENOTDIR},
-        {"a folder others may write to",
-         [](const std::string& d) {
-             mkdir((d + "/.Trash-0").c_str(), 0700);
-             chmod((d + "/.Trash-0").c_str(), 0703);
-         },
-         EPERM},
-        {"its info folder others may write to",
-         [](const std::string& d) {
-             std::filesystem::create_directories(d + "/.Trash-0/files");
-             std::filesystem::create_directories(d + "/.Trash-0/info");
-             chmod((d + "/.Trash-0/info").c_str(), 0777);
-         },
-         EPERM},
-        {"its files folder someone else's",
-         [](const std::string& d) {
-             std::filesystem::create_directories(d + "/.Trash-0/files");
-             chown((d + "/.Trash-0/files").c_str(), Nobody, Nobody);
-         },
-         EPERM},
-        {"a folder another user may write to by its access list",
-         [](const std::string& d) {
-             mkdir((d + "/.Trash-0").c_str(), 0700);
-             GrantAnother(d + "/.Trash-0", AclUser, ReadWriteExecute, ReadWriteExecute);
-         },
-         EPERM},
-        {"its files folder another user may write to by its access list",
-         [](const std::string& d) {
-             std::filesystem::create_directories(d + "/.Trash-0/files");
-             GrantAnother(d + "/.Trash-0/files", AclUser, ReadWriteExecute, ReadWriteExecute);
-         },
-         EPERM},
-        {"its info folder another user may write to by its access list",
-         [](const std::string& d) {
-             std::filesystem::create_directories(d + "/.Trash-0/info");
-             GrantAnother(d + "/.Trash-0/info", AclUser, ReadWriteExecute, ReadWriteExecute);
-         },
-         EPERM},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
-        std::filesystem::remove_all(Disk(".Trash-0"));
-        std::filesystem::remove_all(Disk("target"));
-        ForgetTrashDirectories();
-        c.plant(disk_);
-        MakeFile(Disk("item"), "stays");
-        EXPECT_EQ(Recycle(Disk("item")), static_cast<DWORD>(c.error));
-        EXPECT_EQ(ReadFile(Disk("item")), "stays");
-        EXPECT_EQ(List(Disk("target")), std::vector<std::string>{});
-        EXPECT_FALSE(Exists(Disk(".Trash-0/files/item")));
-    }
+    GetParam().plant(disk_);
+    MakeFile(Disk("item"), "stays");
+    EXPECT_EQ(Recycle(Disk("item")), static_cast<DWORD>(GetParam().error));
+    EXPECT_EQ(ReadFile(Disk("item")), "stays");
+    EXPECT_EQ(List(Disk("target")), std::vector<std::string>{});
+    EXPECT_FALSE(Exists(Disk(".Trash-0/files/item")));
 }
+
+const UnusableTrashCase unusableTrashCases[] = {
+    {"APlantedLink",
+     [](const std::string& d) {
+         mkdir((d + "/target").c_str(), 0700);
+         symlink("target", (d + "/.Trash-0").c_str());
+     },
+     ENOTDIR},
+    {"SomeoneElsesFolder",
+     [](const std::string& d) {
+         mkdir((d + "/.Trash-0").c_str(), 0700);
+         chown((d + "/.Trash-0").c_str(), Nobody, Nobody);
+     },
+     EPERM},
+    {"AFileInItsPlace", [](const std::string& d) { TempHome::MakeFile(d + "/.Trash-0"); }, ENOTDIR},
+    {"AFolderOthersMayWriteTo",
+     [](const std::string& d) {
+         mkdir((d + "/.Trash-0").c_str(), 0700);
+         chmod((d + "/.Trash-0").c_str(), 0703);
+     },
+     EPERM},
+    {"ItsInfoFolderOthersMayWriteTo",
+     [](const std::string& d) {
+         std::filesystem::create_directories(d + "/.Trash-0/files");
+         std::filesystem::create_directories(d + "/.Trash-0/info");
+         chmod((d + "/.Trash-0/info").c_str(), 0777);
+     },
+     EPERM},
+    {"ItsFilesFolderSomeoneElses",
+     [](const std::string& d) {
+         std::filesystem::create_directories(d + "/.Trash-0/files");
+         chown((d + "/.Trash-0/files").c_str(), Nobody, Nobody);
+     },
+     EPERM},
+    {"AFolderAnotherUserMayWriteToByItsAccessList",
+     [](const std::string& d) {
+         mkdir((d + "/.Trash-0").c_str(), 0700);
+         GrantAnother(d + "/.Trash-0", AclUser, ReadWriteExecute, ReadWriteExecute);
+     },
+     EPERM},
+    {"ItsFilesFolderAnotherUserMayWriteToByItsAccessList",
+     [](const std::string& d) {
+         std::filesystem::create_directories(d + "/.Trash-0/files");
+         GrantAnother(d + "/.Trash-0/files", AclUser, ReadWriteExecute, ReadWriteExecute);
+     },
+     EPERM},
+    {"ItsInfoFolderAnotherUserMayWriteToByItsAccessList",
+     [](const std::string& d) {
+         std::filesystem::create_directories(d + "/.Trash-0/info");
+         GrantAnother(d + "/.Trash-0/info", AclUser, ReadWriteExecute, ReadWriteExecute);
+     },
+     EPERM},
+};
+
+INSTANTIATE_TEST_SUITE_P(Planted, UnusableTrashTest, ::testing::ValuesIn(unusableTrashCases),
+                         [](const auto& row) { return std::string(row.param.title); });
 
 // An access list is harmless when no other user may write through it: a
 // group's write is allowed as the group bits are, and the mask caps a user's.
@@ -288,7 +301,7 @@ TEST_F(FilesystemTest, UsesATrashWhoseAccessListLetsNoOtherUserWrite)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         std::filesystem::remove_all(Disk(".Trash-0"));
-        ForgetTrashDirectories();
+        ForgetTrashesAndMounts();
         for (const char* folder : {"/files", "/info"})
             std::filesystem::create_directories(Disk(".Trash-0") + folder);
         for (const char* folder : {"", "/files", "/info"})
@@ -397,7 +410,7 @@ TEST_F(FilesystemTest, RefusesAnotherTrashOfOursOnTheSameFilesystem)
 {
     MakeFile(Disk("old"), "old");
     ASSERT_EQ(Recycle(Disk("old")), 0u);
-    ForgetTrashDirectories();
+    ForgetTrashesAndMounts();
     mkdir(Disk(".Trash").c_str(), 01777);
     chmod(Disk(".Trash").c_str(), 01777);
     MakeFile(Disk("new"), "new");
@@ -408,7 +421,7 @@ TEST_F(FilesystemTest, RefusesAnotherTrashOfOursOnTheSameFilesystem)
     EXPECT_EQ(ReadFile(Disk(".Trash-0/files/old")), "old");
     EXPECT_EQ(List(Disk(".Trash/0/files")), std::vector<std::string>{"new"});
     // The same holds when the home trash would take them.
-    ForgetTrashDirectories();
+    ForgetTrashesAndMounts();
     std::string home = Disk("home");
     mkdir(home.c_str(), 0700);
     setenv("HOME", home.c_str(), 1);
@@ -428,44 +441,52 @@ TEST_F(FilesystemTest, RefusesTheCurrentFolderByAnyMountOfIt)
     EXPECT_TRUE(Exists(work_));
 }
 
+struct SpoiltHomeCase {
+    const char* title;
+    void (*spoil)(const std::string& home);
+};
+
+void PrintTo(const SpoiltHomeCase& row, std::ostream* out)
+{
+    *out << row.title;
+}
+
+class SpoiltHomeTest : public FilesystemTest, public ::testing::WithParamInterface<SpoiltHomeCase> {};
+
 // The home trash is only for items on its own mount: a home that cannot
 // take items must not stand in the way of one elsewhere, nor gain a trash.
-TEST_F(FilesystemTest, SendsAnItemElsewhereToItsOwnTrashWhateverTheHome)
+TEST_P(SpoiltHomeTest, SendsAnItemElsewhereToItsOwnTrashWhateverTheHome)
 {
-    struct Case {
-        const char* title;
-        void (*spoil)(const std::string& home);
-    };
-    const Case cases[] = {
-        {"healthy", [](const std::string&) {}},
-        {"a file where .local belongs", [](const std::string& h) { TempHome::MakeFile(h + "/.local"); }},
-        {"read-only",
-         [](const std::string& h) {
-             mount("tmpfs", h.c_str(), "tmpfs", 0, "size=1m,mode=0700");
-             mount(nullptr, h.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
-         }},
-        {"missing", [](const std::string& h) { std::filesystem::remove_all(h); }},
-        {"a trash others may write to",
-         [](const std::string& h) {
-             std::filesystem::create_directories(h + "/.local/share/Trash/files");
-             chmod((h + "/.local/share/Trash").c_str(), 0777);
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
-        std::string home = root_ + "/" + std::to_string(&c - cases) + "home";
-        mkdir(home.c_str(), 0700);
-        c.spoil(home);
-        mounts_.push_back(home);
-        setenv("HOME", home.c_str(), 1);
-        ForgetTrashDirectories();
-        MakeFile(Disk("item"), c.title);
-        EXPECT_EQ(Recycle(Disk("item")), 0u);
-        EXPECT_EQ(ReadFile(Disk(".Trash-0/files/item")), c.title);
-        EXPECT_FALSE(Exists(home + "/.local/share/Trash/info"));
-        std::filesystem::remove_all(Disk(".Trash-0"));
-    }
+    std::string home = root_ + "/spoilt-home";
+    mkdir(home.c_str(), 0700);
+    GetParam().spoil(home);
+    mounts_.push_back(home);
+    setenv("HOME", home.c_str(), 1);
+    ForgetTrashesAndMounts();
+    MakeFile(Disk("item"), GetParam().title);
+    EXPECT_EQ(Recycle(Disk("item")), 0u);
+    EXPECT_EQ(ReadFile(Disk(".Trash-0/files/item")), GetParam().title);
+    EXPECT_FALSE(Exists(home + "/.local/share/Trash/info"));
 }
+
+const SpoiltHomeCase spoiltHomeCases[] = {
+    {"Healthy", [](const std::string&) {}},
+    {"AFileWhereLocalBelongs", [](const std::string& h) { TempHome::MakeFile(h + "/.local"); }},
+    {"ReadOnly",
+     [](const std::string& h) {
+         mount("tmpfs", h.c_str(), "tmpfs", 0, "size=1m,mode=0700");
+         mount(nullptr, h.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
+     }},
+    {"Missing", [](const std::string& h) { std::filesystem::remove_all(h); }},
+    {"ATrashOthersMayWriteTo",
+     [](const std::string& h) {
+         std::filesystem::create_directories(h + "/.local/share/Trash/files");
+         chmod((h + "/.local/share/Trash").c_str(), 0777);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Homes, SpoiltHomeTest, ::testing::ValuesIn(spoiltHomeCases),
+                         [](const auto& row) { return std::string(row.param.title); });
 
 // On an overlay whose layers lie on different filesystems, a file in the
 // upper layer reports that layer's device and not its folder's.
@@ -487,7 +508,7 @@ TEST_F(FilesystemTest, KeepsAnItemOnAnOverlayHomeInTheHomeTrash)
     std::string home = overlay + "/home";
     mkdir(home.c_str(), 0700);
     setenv("HOME", home.c_str(), 1);
-    ForgetTrashDirectories();
+    ForgetTrashesAndMounts();
     MakeFile(home + "/notes", "upper");
     ASSERT_EQ(Recycle(home + "/notes"), 0u);
     EXPECT_EQ(ReadFile(home + "/.local/share/Trash/files/notes"), "upper");
@@ -515,7 +536,7 @@ TEST_F(FilesystemTest, UsesTheAccountsHomeForARelativeHome)
     ASSERT_EQ(mount("tmpfs", accountHome.c_str(), "tmpfs", 0, "size=1m,mode=0700"), 0) << std::strerror(errno);
     mounts_.push_back(accountHome);
     setenv("HOME", "rel", 1);
-    ForgetTrashDirectories();
+    ForgetTrashesAndMounts();
     MakeFile(accountHome + "/item", "mine");
     EXPECT_EQ(Recycle(accountHome + "/item"), 0u);
     EXPECT_EQ(ReadFile(accountHome + "/.local/share/Trash/files/item"), "mine");

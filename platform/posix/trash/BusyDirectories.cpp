@@ -1,4 +1,4 @@
-#include "platform/posix/BusyDirectories.h"
+#include "platform/posix/trash/BusyDirectories.h"
 
 #include <fcntl.h>
 

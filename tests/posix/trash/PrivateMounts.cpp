@@ -1,4 +1,4 @@
-#include "tests/posix/PrivateMounts.h"
+#include "tests/posix/trash/PrivateMounts.h"
 
 #include <sched.h>
 #include <sys/mount.h>

@@ -1,4 +1,4 @@
-#include "platform/posix/TrashDirectory.h"
+#include "platform/posix/trash/TrashDirectory.h"
 
 #include <fcntl.h>
 #include <linux/limits.h>
@@ -13,10 +13,8 @@
 #include <map>
 #include <memory>
 
-#include "platform/posix/Ancestry.h"
-#include "platform/posix/BusyDirectories.h"
-#include "platform/posix/MountPoints.h"
 #include "platform/posix/SystemCalls.h"
+#include "platform/posix/trash/Ancestry.h"
 
 namespace {
 
@@ -441,7 +439,4 @@ void ForgetTrashDirectories()
         Close(known.second.get());
     topdirs.clear();
     surveyed.clear();
-    ForgetMountPoints();
-    ForgetAncestry();
-    ForgetBusyDirectories();
 }

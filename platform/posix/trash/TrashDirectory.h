@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/Identity.h"
+#include "platform/posix/trash/Identity.h"
 
 struct TrashDirectory {
     std::string root;    // where it is, so that what was made for it can be taken away again
@@ -55,5 +55,6 @@ void KeepTrash(TrashDirectory* trash);
 // made for it, and forgets it.
 void DropUnusedTrash(TrashDirectory* trash);
 
-// Closes every prepared trash, so the next use looks afresh.
+// Closes every prepared trash and forgets it; the mounts and the directories
+// above the items are forgotten apart (ForgetTrashesAndMounts does both).
 void ForgetTrashDirectories();

@@ -1,4 +1,4 @@
-#include "platform/posix/TrashInfo.h"
+#include "platform/posix/trash/TrashInfo.h"
 
 namespace {
 

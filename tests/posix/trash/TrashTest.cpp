@@ -6,32 +6,16 @@
 #include <regex>
 
 #include "platform/Platform.h"
-#include "platform/posix/Barrier.h"
-#include "platform/posix/LastError.h"
 #include "platform/posix/SystemCalls.h"
-#include "platform/posix/TrashDirectory.h"
+#include "platform/posix/trash/Barrier.h"
+#include "platform/posix/trash/Trash.h"
+#include "platform/posix/trash/TrashDirectory.h"
 #include "tests/posix/TempHome.h"
 
 namespace {
 
 class TrashTest : public TempHome {
 protected:
-    // The last-error code of one undoable delete of `path`, 0 on success.
-    static DWORD Recycle(const std::string& path, FILEOP_FLAGS flags = 0x005C)
-    {
-        std::string list = path + std::string(2, '\0');
-        SHFILEOPSTRUCTA request{};
-        request.hwnd = GetTopWindow(nullptr);
-        request.wFunc = FO_DELETE;
-        request.pFrom = list.c_str();
-        request.fFlags = flags;
-        SetLastError(0);
-        int result = SHFileOperationA(&request);
-        DWORD code = GetLastError();
-        EXPECT_EQ(result != 0, code != 0) << "result " << result << " with code " << code;
-        return result == 0 ? 0 : code;
-    }
-
     static std::string InfoPattern(const std::string& encodedPath)
     {
         return "\\[Trash Info\\]\nPath=" + std::regex_replace(encodedPath, std::regex("[.%+]"), "\\$&") +
@@ -109,7 +93,7 @@ TEST_F(TrashTest, UsesAnAbsoluteXdgDataHomeOnly)
     EXPECT_TRUE(Exists(data + "/Trash/files/a"));
     setenv("XDG_DATA_HOME", "relative/data", 1);
     MakeFile(Work("b"));
-    ForgetTrashDirectories();
+    ForgetTrashesAndMounts();
     ASSERT_EQ(Recycle(Work("b")), 0u);
     EXPECT_TRUE(Exists(Trash("files/b")));
 }
@@ -279,7 +263,7 @@ TEST_F(TrashTest, ReportsATrashThatCannotBeMade)
     EXPECT_EQ(Recycle(Work("a")), static_cast<DWORD>(EACCES));
     EXPECT_EQ(ReadFile(Work("a")), "a");
     MakeFile(home_ + "/.local", "a file where a folder belongs");
-    ForgetTrashDirectories();
+    ForgetTrashesAndMounts();
     EXPECT_EQ(Recycle(Work("a")), static_cast<DWORD>(ENOTDIR));
     EXPECT_EQ(ReadFile(Work("a")), "a");
 }
@@ -297,7 +281,7 @@ TEST_F(TrashTest, RefusesATrashWhoseAccessListCannotBeRead)
     const Case cases[] = {{1, ENODATA, 0}, {1, ENOTSUP, 0}, {1, EIO, EIO}, {2, EACCES, EACCES}, {3, EIO, EIO}};
     for (const Case& c : cases) {
         SCOPED_TRACE("call " + std::to_string(c.nth) + " failing with " + std::to_string(c.error));
-        ForgetTrashDirectories();
+        ForgetTrashesAndMounts();
         std::filesystem::remove_all(home_ + "/.local");
         MakeFile(Work("item"), "mine");
         FailSystemCall(SystemCall::Fgetxattr, c.nth, c.error);
@@ -328,31 +312,43 @@ TEST_F(TrashTest, MovingAnAncestorOfTheTrashLeavesNothingBehind)
     EXPECT_EQ(List(Trash("info")), std::vector<std::string>{"a.trashinfo"});
 }
 
+struct TrashMode {
+    const char* title;
+    const char* folder;  // under the home trash; empty for the trash itself
+    mode_t mode;
+    DWORD expected;
+};
+
+void PrintTo(const TrashMode& row, std::ostream* out)
+{
+    *out << row.title;
+}
+
+class TrashModeTest : public TrashTest, public ::testing::WithParamInterface<TrashMode> {};
+
 // Another user who may write to a trash folder may swap files/ or info/ for
 // folders of their own; group write is what per-user groups give and is fine.
-TEST_F(TrashTest, UsesAHomeTrashOnlyWhenNoOtherUserMayWriteToIt)
+TEST_P(TrashModeTest, UsesAHomeTrashOnlyWhenNoOtherUserMayWriteToIt)
 {
-    struct Case {
-        const char* folder;
-        mode_t mode;
-        DWORD expected;
-    };
-    const Case cases[] = {
-        {"", 0702, EPERM}, {"files", 0707, EPERM}, {"info", 0703, EPERM}, {"", 0770, 0}, {"files", 0770, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.folder) + " " + std::to_string(c.mode));
-        std::filesystem::remove_all(Trash());
-        std::filesystem::create_directories(Trash("files"));
-        std::filesystem::create_directories(Trash("info"));
-        ASSERT_EQ(chmod(Trash(c.folder).c_str(), c.mode), 0);
-        ForgetTrashDirectories();
-        MakeFile(Work("item"), "mine");
-        EXPECT_EQ(Recycle(Work("item")), c.expected);
-        EXPECT_EQ(Exists(Work("item")), c.expected != 0);
-        EXPECT_EQ(Exists(Trash("files/item")), c.expected == 0);
-    }
+    std::filesystem::create_directories(Trash("files"));
+    std::filesystem::create_directories(Trash("info"));
+    ASSERT_EQ(chmod(Trash(GetParam().folder).c_str(), GetParam().mode), 0);
+    MakeFile(Work("item"), "mine");
+    EXPECT_EQ(Recycle(Work("item")), GetParam().expected);
+    EXPECT_EQ(Exists(Work("item")), GetParam().expected != 0);
+    EXPECT_EQ(Exists(Trash("files/item")), GetParam().expected == 0);
 }
+
+const TrashMode trashModes[] = {
+    {"TrashWritableByOthers", "", 0702, EPERM},
+    {"FilesWritableByOthers", "files", 0707, EPERM},
+    {"InfoWritableByOthers", "info", 0703, EPERM},
+    {"TrashWritableByItsGroup", "", 0770, 0},
+    {"FilesWritableByItsGroup", "files", 0770, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, TrashModeTest, ::testing::ValuesIn(trashModes),
+                         [](const auto& row) { return std::string(row.param.title); });
 
 TEST_F(TrashTest, RefusesAFileInTheTrashLinkedFromElsewhereAndAFolderTrashedEarlier)
 {

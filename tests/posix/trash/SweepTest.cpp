@@ -11,9 +11,9 @@
 #include <string>
 
 #include "platform/posix/SystemCalls.h"
-#include "platform/posix/TrashDirectory.h"
-#include "tests/posix/PrivateMounts.h"
+#include "platform/posix/trash/Trash.h"
 #include "tests/posix/TempHome.h"
+#include "tests/posix/trash/PrivateMounts.h"
 
 namespace {
 
@@ -86,14 +86,14 @@ protected:
     void Prepare(Start start)
     {
         ClearSystemCallFailures();
-        ForgetTrashDirectories();
+        ForgetTrashesAndMounts();
         std::filesystem::remove_all(home_ + "/.local");
         std::filesystem::remove_all(trash_);
         if (start != Start::ColdTrash) {
             std::string earlier = In(start == Start::TakenName ? "item" : "other");
             MakeFile(earlier, "earlier");
             ASSERT_EQ(Recycle(earlier), 0u);
-            ForgetTrashDirectories();
+            ForgetTrashesAndMounts();
         }
         MakeFile(In("item"), "precious");
     }

@@ -1,4 +1,4 @@
-#include "platform/posix/TrashName.h"
+#include "platform/posix/trash/TrashName.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/posix/Barrier.h"
-#include "tests/posix/PrivateMounts.h"
+#include "platform/posix/trash/Barrier.h"
 #include "tests/posix/TempHome.h"
+#include "tests/posix/trash/PrivateMounts.h"
 
 namespace {
 

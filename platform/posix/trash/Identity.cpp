@@ -1,4 +1,4 @@
-#include "platform/posix/Identity.h"
+#include "platform/posix/trash/Identity.h"
 
 #include <fcntl.h>
 

@@ -1,4 +1,4 @@
-#include "platform/posix/Ancestry.h"
+#include "platform/posix/trash/Ancestry.h"
 
 #include <fcntl.h>
 

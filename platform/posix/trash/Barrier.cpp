@@ -1,4 +1,4 @@
-#include "platform/posix/Barrier.h"
+#include "platform/posix/trash/Barrier.h"
 
 #include <fcntl.h>
 #include <sys/statfs.h>

@@ -2,7 +2,7 @@
 // process and by the shell that started it, so none of them is ever moved.
 #pragma once
 
-#include "platform/posix/Identity.h"
+#include "platform/posix/trash/Identity.h"
 
 // Sets *busy when `item` is one of them; the chain is climbed once per run.
 int IsBusyDirectory(FileIdentity item, bool* busy);

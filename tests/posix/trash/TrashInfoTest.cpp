@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "platform/posix/TrashInfo.h"
+#include "platform/posix/trash/TrashInfo.h"
 
 namespace {
 

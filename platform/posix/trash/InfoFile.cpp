@@ -1,4 +1,4 @@
-#include "platform/posix/InfoFile.h"
+#include "platform/posix/trash/InfoFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
-#include "platform/posix/Barrier.h"
 #include "platform/posix/SystemCalls.h"
-#include "platform/posix/TrashDirectory.h"
+#include "platform/posix/trash/Barrier.h"
+#include "platform/posix/trash/TrashDirectory.h"
 
 namespace {
 

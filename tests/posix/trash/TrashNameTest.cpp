@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "platform/posix/TrashName.h"
+#include "platform/posix/trash/TrashName.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/posix/Trash.h"
+#include "platform/posix/trash/Trash.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -8,16 +8,16 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/posix/Ancestry.h"
-#include "platform/posix/BusyDirectories.h"
-#include "platform/posix/Identity.h"
-#include "platform/posix/InfoFile.h"
-#include "platform/posix/MountPoints.h"
 #include "platform/posix/Paths.h"
 #include "platform/posix/SystemCalls.h"
-#include "platform/posix/TrashDirectory.h"
-#include "platform/posix/TrashInfo.h"
-#include "platform/posix/TrashName.h"
+#include "platform/posix/trash/Ancestry.h"
+#include "platform/posix/trash/BusyDirectories.h"
+#include "platform/posix/trash/Identity.h"
+#include "platform/posix/trash/InfoFile.h"
+#include "platform/posix/trash/MountPoints.h"
+#include "platform/posix/trash/TrashDirectory.h"
+#include "platform/posix/trash/TrashInfo.h"
+#include "platform/posix/trash/TrashName.h"
 
 namespace {
 
@@ -192,4 +192,12 @@ int TrashItem(const std::string& path)
             return error;
     }
     return MoveToTopdirTrash(item);
+}
+
+void ForgetTrashesAndMounts()
+{
+    ForgetTrashDirectories();
+    ForgetMountPoints();
+    ForgetAncestry();
+    ForgetBusyDirectories();
 }

@@ -1,0 +1,20 @@
+// The FreeDesktop trash, as the POSIX layer's stand-ins for the Windows
+// services use it: moves an item at an absolute path into the right
+// FreeDesktop trash (the home trash, or the trash of the filesystem that
+// holds it), info file first; returns 0 or the errno of a failure that left
+// the item in place. Everything under this folder speaks the trash's format
+// or serves only it; nothing here knows of Windows.
+#pragma once
+
+#include <string>
+
+// Moves the item at an absolute path into the FreeDesktop trash, its info
+// file first. Returns 0, or the errno value of a failure that left the item
+// where it was and no info file behind.
+int TrashItem(const std::string& path);
+
+// The trash code keeps, for the rest of the run, the trashes it prepared and
+// what it learnt of the mounts and of the directories above the items. This
+// closes and forgets all of it, so the next use looks afresh, as it must
+// once mounts have changed.
+void ForgetTrashesAndMounts();
