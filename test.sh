@@ -46,9 +46,8 @@ windows_packages=(g++-mingw-w64-i686 googletest wine wine32:i386 wine64 xvfb xau
 fuzz_packages=(clang libclang-rt-14-dev)
 
 install_packages "${packages[@]}"
-# Every script of ours, and what each sources, stays clean (the Wine
-# scripts are not held to it yet).
-shellcheck -x tests/e2e/*.sh tests/*.sh bench/*.sh run.sh test.sh .ci/run \
+# Every script of ours, and what each sources, stays clean.
+shellcheck -x tests/e2e/*.sh tests/wine/*.sh tests/*.sh bench/*.sh run.sh test.sh .ci/run \
     share/bash-completion/completions/binlo
 build_and_test build/normal
 build_and_test build/sanitize -DBINLO_SANITIZE=ON

@@ -8,8 +8,10 @@ launcher=$2
 posix=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 tools=$(dirname "$launcher")
+# shellcheck source=../e2e/lib.sh
 . "$here/../e2e/lib.sh"
 enter_sandbox binlo-wine-e2e
+# shellcheck source=wine_lib.sh
 . "$here/wine_lib.sh"
 # Wine's shell makes the Trash folder but not its parents, which a user's
 # home has.
@@ -44,11 +46,12 @@ Usage: Binlo cmd [cmd ...]$cr
 #0" "$(run)"
 
 echo a > a.txt
+zero=$'\1'  # how run() shows the zero byte after a lone "/"
 check "options, skip and missing names" "$banner
 Skip Go-Binlo Action ON$cr
 a.txt ... Skipped$cr
 Invalid Option x$cr
-Invalid Option "$'\1'"$cr
+Invalid Option $zero$cr
 gone.txt ... Not Exist$cr
 #255" "$(run /s a.txt /x / gone.txt)"
 check "a skipped file stays" "a" "$(cat a.txt)"

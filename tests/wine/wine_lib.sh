@@ -1,7 +1,9 @@
+# shellcheck shell=bash
 # Shared by the Wine scripts: the tests' own prefix, a private X display and
 # a user at that display who answers Yes to everything. Source it after
 # tests/e2e/lib.sh has made the sandbox, with $tools set to the folder of
 # the test programs.
+# shellcheck disable=SC2034,SC2154  # $cr and $banner are the callers' to read; $exe, $tools and $root are theirs to set.
 
 here=${here:-$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)}
 export BINLO_WINEPREFIX=${BINLO_WINEPREFIX:-${TMPDIR:-/tmp}/binlo-wine-$(id -u)}
@@ -34,7 +36,8 @@ start_display() {
     Xvfb -displayfd 3 -nolisten tcp 3>"$root/display" >/dev/null 2>&1 &
     xvfb=$!
     for _ in $(seq 100); do [ -s "$root/display" ] && break; sleep 0.1; done
-    export DISPLAY=:$(cat "$root/display")
+    DISPLAY=:$(cat "$root/display")
+    export DISPLAY
 }
 
 # A user at the screen who clicks Yes on every box, logging each click to

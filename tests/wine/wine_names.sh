@@ -8,8 +8,10 @@ set -u
 exe=$1
 tools=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../e2e/lib.sh
 . "$here/../e2e/lib.sh"
 enter_sandbox binlo-wine-names
+# shellcheck source=wine_lib.sh
 . "$here/wine_lib.sh"
 trash=$HOME/.local/share/Trash/files
 stop_wine
@@ -67,10 +69,11 @@ done
 
 # A name the code page holds exactly is moved as before, and only it.
 for mode in wine launcher; do
+    e_acute=$'\xe9'  # é in code page 1252
     fresh_case "touch cafe.txt café.txt"
     if [ "$mode" = wine ]; then transcript=$(run café.txt); else transcript=$(launch "binlo.exe café.txt"); fi
     check "an accented name in code page 1252 ($mode)" "$banner
-caf"$'\xe9'".txt ... Deleted(Moved)$cr
+caf${e_acute}.txt ... Deleted(Moved)$cr
 #0" "$transcript"
     check "only it is trashed ($mode)" "./café.txt" "$(trashed)"
     check "its look-alike stays ($mode)" "$(printf '.\n./cafe.txt')" "$(listing)"

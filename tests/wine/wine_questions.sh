@@ -8,8 +8,10 @@ set -u
 exe=$1
 tools=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../e2e/lib.sh
 . "$here/../e2e/lib.sh"
 enter_sandbox binlo-wine-questions
+# shellcheck source=wine_lib.sh
 . "$here/wine_lib.sh"
 export LC_ALL=C.UTF-8
 stop_wine
@@ -58,6 +60,7 @@ export exe tools here root
 
 # A folder on a filesystem of its own.
 mkdir other
+# shellcheck disable=SC2016  # both run inside the namespace, which expands them
 in_namespace 'mount -t tmpfs tmpfs other && mkdir other/folder && echo keep > other/folder/g' \
     '(cd other && run folder) >"$root/other.transcript"; cat other/folder/g >"$root/other.left"'
 check "a folder on another filesystem" "$banner
@@ -68,6 +71,7 @@ check "the folder on the other filesystem stays" "keep" "$(cat "$root/other.left
 # A file too big for the filesystem of the trash, into which it is copied.
 head -c 3000000 /dev/urandom > big
 sum=$(md5sum < big)
+# shellcheck disable=SC2016  # both run inside the namespace, which expands them
 in_namespace 'mount -t tmpfs -o size=1m tmpfs "$HOME/.local/share"' 'run big >"$root/big.transcript"'
 check "a file too big for the trash" "$banner
 big ... $not_moved
