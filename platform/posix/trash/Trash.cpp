@@ -83,6 +83,23 @@ struct Item {
     std::string topdir;  // empty when the mount table cannot be read
 };
 
+// The mount table is read once per run. A mount point that is not the
+// mount of the item's folder means the table is older than that mount, so
+// it is read again, once.
+int TopdirOf(const std::string& parentPath, const MountIdentity& parentMount, std::string* topdir)
+{
+    for (int reading = 0;; ++reading) {
+        if (int error = MountPointOf(parentPath, topdir))
+            return error;
+        MountIdentity mount;
+        FileIdentity ignored;
+        if (reading == 1 || MountAndIdentityOf(AT_FDCWD, topdir->c_str(), 0, &mount, &ignored) != 0 ||
+            IsSameMount(mount, parentMount))
+            return 0;
+        ForgetMountPoints();
+    }
+}
+
 int DescribeItem(const std::string& path, Item* item)
 {
     struct stat status;
@@ -99,7 +116,7 @@ int DescribeItem(const std::string& path, Item* item)
         return error;
     // Every trash of ours on the item's filesystem is guarded, not only the
     // one it would go to. Without a mount table there is none to look in.
-    if (MountPointOf(item->parentPath, &item->topdir) != 0)
+    if (TopdirOf(item->parentPath, item->parentMount, &item->topdir) != 0)
         return 0;
     return SurveyTrashesOn(item->topdir);
 }
@@ -138,7 +155,7 @@ int MoveToTopdirTrash(const Item& item)
 {
     std::string topdir = item.topdir;
     if (topdir.empty()) {
-        if (int error = MountPointOf(item.parentPath, &topdir))
+        if (int error = TopdirOf(item.parentPath, item.parentMount, &topdir))
             return error;
     }
     int error = 0;

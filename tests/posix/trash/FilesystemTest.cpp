@@ -384,6 +384,21 @@ TEST_F(FilesystemTest, RefusesTheTrashAndItsAncestorsThroughABindMountOfTheHome)
     EXPECT_EQ(List(home_), std::vector<std::string>{".local"});
 }
 
+// The mount table is read once per run, so a filesystem mounted since
+// must not send its items to the trash of the one it was mounted on.
+TEST_F(FilesystemTest, FindsTheTrashOfAFilesystemMountedDuringTheRun)
+{
+    MakeFile(Disk("first"), "first");
+    ASSERT_EQ(Recycle(Disk("first")), 0u);
+    ASSERT_EQ(mkdir(Disk("late").c_str(), 0755), 0);
+    ASSERT_EQ(mount("tmpfs", Disk("late").c_str(), "tmpfs", 0, "size=1m,mode=0755"), 0) << std::strerror(errno);
+    mounts_.push_back(Disk("late"));
+    MakeFile(Disk("late/second"), "second");
+    ASSERT_EQ(Recycle(Disk("late/second")), 0u);
+    EXPECT_EQ(ReadFile(Disk("late/.Trash-0/files/second")), "second");
+    EXPECT_EQ(List(Disk(".Trash-0/files")), std::vector<std::string>{"first"});
+}
+
 // Climbing ".." from the root of a bind mount of files/ or info/ leaves the
 // trash's tree, so what lies in them must be known by those folders too.
 TEST_F(FilesystemTest, RefusesWhatIsInTheTrashThroughABindMountOfFilesOrInfo)
