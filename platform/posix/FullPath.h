@@ -1,4 +1,4 @@
-// The full-path service, GetFullPathNameA, rests on this pure resolution; the
+// The full-path service, GetFullPathNameA, rests on this resolution; the
 // move service uses it as well for a relative name in its list.
 #pragma once
 

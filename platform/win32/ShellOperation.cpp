@@ -38,8 +38,10 @@ int RecycleShellOperation(LPSHFILEOPSTRUCTA request)
     SHFILEOPSTRUCTA guarded = *request;
     guarded.fFlags |= FOF_WANTNUKEWARNING;
     guarded.fAnyOperationsAborted = FALSE;
-    if (!StartAnsweringNo())
-        return Fail(GetLastError());
+    if (!StartAnsweringNo()) {
+        DWORD error = GetLastError();
+        return Fail(error != ERROR_SUCCESS ? error : NotRecycled);
+    }
     int result = SHFileOperationA(&guarded);
     bool asked = StopAnsweringNo();
     request->fAnyOperationsAborted = guarded.fAnyOperationsAborted;

@@ -8,9 +8,10 @@ set -u
 binlo=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
+# A skip is told apart from a pass: ctest counts status 77 as skipped.
 skip() {
     echo "SKIPPED: $1"
-    exit 0
+    exit 77
 }
 [ "$(id -u)" -eq 0 ] || skip "needs root to make and mount an ext4 image"
 command -v mkfs.ext4 >/dev/null || skip "needs mkfs.ext4 (e2fsprogs)"
@@ -27,7 +28,7 @@ for cut in "during 24000" "after 8000"; do
     unshare -m --propagation private python3 "$here/power_cut.py" "$scratch" "$items" "$moment" "$binlo"
     case $? in
         0) ;;
-        77) exit 0 ;;  # no loop mount here; the reason is printed
+        77) exit 77 ;;  # no loop mount here; the reason is printed
         *) status=1 ;;
     esac
     rm -rf "${scratch:?}"/*

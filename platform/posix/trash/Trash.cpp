@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <memory>
 
 #include "platform/posix/Paths.h"
 #include "platform/posix/SystemCalls.h"
@@ -80,22 +81,40 @@ struct Item {
     std::string parentPath;
     FileIdentity parent;
     MountIdentity parentMount;
-    std::string topdir;  // empty when the mount table cannot be read
+    std::string topdir;  // the mount point of its folder
 };
+
+// The mount point found for the last item's mount, so that the items of one
+// mount cost no look at the mount table each; and whether the table was
+// read again in this run.
+struct KnownTopdir {
+    MountIdentity mount;
+    std::string topdir;
+};
+std::unique_ptr<KnownTopdir> lastTopdir;
+bool mountTableReread = false;
 
 // The mount table is read once per run. A mount point that is not the
 // mount of the item's folder means the table is older than that mount, so
-// it is read again, once.
+// it is read again, once in a run; after that the answer stands as it is.
 int TopdirOf(const std::string& parentPath, const MountIdentity& parentMount, std::string* topdir)
 {
-    for (int reading = 0;; ++reading) {
+    if (lastTopdir && parentMount.hasId && IsSameMount(lastTopdir->mount, parentMount)) {
+        *topdir = lastTopdir->topdir;
+        return 0;
+    }
+    for (;;) {
         if (int error = MountPointOf(parentPath, topdir))
             return error;
         MountIdentity mount;
         FileIdentity ignored;
-        if (reading == 1 || MountAndIdentityOf(AT_FDCWD, topdir->c_str(), 0, &mount, &ignored) != 0 ||
-            IsSameMount(mount, parentMount))
+        bool matches = MountAndIdentityOf(AT_FDCWD, topdir->c_str(), 0, &mount, &ignored) == 0 &&
+                       IsSameMount(mount, parentMount);
+        if (matches && parentMount.hasId)
+            lastTopdir = std::make_unique<KnownTopdir>(KnownTopdir{parentMount, *topdir});
+        if (matches || mountTableReread)
             return 0;
+        mountTableReread = true;
         ForgetMountPoints();
     }
 }
@@ -115,9 +134,10 @@ int DescribeItem(const std::string& path, Item* item)
     if (int error = LoadAncestry(item->parentPath, parent, &item->parent))
         return error;
     // Every trash of ours on the item's filesystem is guarded, not only the
-    // one it would go to. Without a mount table there is none to look in.
-    if (TopdirOf(item->parentPath, item->parentMount, &item->topdir) != 0)
-        return 0;
+    // one it would go to; without a mount table they cannot be found, and
+    // the item is refused rather than risk moving one.
+    if (int error = TopdirOf(item->parentPath, item->parentMount, &item->topdir))
+        return error;
     return SurveyTrashesOn(item->topdir);
 }
 
@@ -153,13 +173,8 @@ int MoveIntoChecked(TrashDirectory* trash, const Item& item)
 // rename crosses mounts although the devices agree, as with a bind mount.
 int MoveToTopdirTrash(const Item& item)
 {
-    std::string topdir = item.topdir;
-    if (topdir.empty()) {
-        if (int error = TopdirOf(item.parentPath, item.parentMount, &topdir))
-            return error;
-    }
     int error = 0;
-    TrashDirectory* trash = TopdirTrash(topdir, &error);
+    TrashDirectory* trash = TopdirTrash(item.topdir, &error);
     if (trash == nullptr)
         return error;
     return MoveIntoChecked(trash, item);
@@ -215,6 +230,8 @@ void ForgetTrashesAndMounts()
 {
     ForgetTrashDirectories();
     ForgetMountPoints();
+    lastTopdir.reset();
+    mountTableReread = false;
     ForgetAncestry();
     ForgetBusyDirectories();
 }

@@ -8,9 +8,9 @@
 
 #include <string>
 
-// Moves the item at an absolute path into the FreeDesktop trash, its info
-// file first. Returns 0, or the errno value of a failure that left the item
-// where it was and no info file behind.
+// Returns 0, or the errno value of a failure that left the item where it
+// was; its info file is removed again, unless the filesystem refuses even
+// that.
 int TrashItem(const std::string& path);
 
 // The trash code keeps, for the rest of the run, the trashes it prepared and

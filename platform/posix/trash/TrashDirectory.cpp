@@ -153,8 +153,10 @@ int OpenOwnDirectory(int parent, const std::string& parentPath, const std::strin
     if (*fd < 0)
         return errno == ELOOP ? ENOTDIR : errno;
     int error = CheckPrivate(*fd);
-    if (error != 0)
+    if (error != 0) {
         sys::close(*fd);
+        *fd = -1;
+    }
     return error;
 }
 

@@ -374,7 +374,11 @@ TEST_F(TrashTest, RefusesTheCurrentFolderAndItsParentsButNotAFolderBelow)
     mkdir(Work("sub").c_str(), 0700);
     mkdir(Work("sub/deeper").c_str(), 0700);
     ASSERT_EQ(symlink(work_.c_str(), (root_ + "/alias").c_str()), 0);
-    for (const char* name : {".", "..", "sub/..", "../work", "sub/deeper/../..", "/tmp/../tmp/."}) {
+    // A folder above, named by an absolute path through "..", is built from
+    // the test's own folder, so that a fault here could reach nothing else.
+    std::string dotted = root_ + "/../" + root_.substr(root_.rfind('/') + 1) + "/.";
+    for (const std::string& name : {std::string("."), std::string(".."), std::string("sub/.."), std::string("../work"),
+                                    std::string("sub/deeper/../.."), dotted}) {
         EXPECT_EQ(Recycle(name), static_cast<DWORD>(EBUSY)) << name;
     }
     EXPECT_EQ(Recycle(root_ + "/alias/."), static_cast<DWORD>(EBUSY));
