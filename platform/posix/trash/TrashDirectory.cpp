@@ -177,15 +177,20 @@ void RemoveCreated(TrashDirectory* trash)
     trash->created.clear();
 }
 
+// files/ and info/ must be on the trash's own filesystem: a move into files/
+// is ordered after its info file only there, and an info/ mounted apart
+// leaves with its mount and strands what files/ holds.
 int LearnIdentities(int top, TrashDirectory* trash)
 {
-    FileIdentity ignored;
-    if (int error = MountAndIdentityOf(top, "", AT_EMPTY_PATH, &trash->mount, &ignored))
+    FileIdentity self;
+    if (int error = MountAndIdentityOf(top, "", AT_EMPTY_PATH, &trash->mount, &self))
         return error;
     if (int error = IdentityOfDescriptor(trash->files, &trash->filesIdentity))
         return error;
     if (int error = IdentityOfDescriptor(trash->info, &trash->infoIdentity))
         return error;
+    if (trash->filesIdentity.device != self.device || trash->infoIdentity.device != self.device)
+        return EXDEV;
     return ClimbFrom(top, [](const FileIdentity&) { return false; }, &trash->chain);
 }
 

@@ -399,6 +399,21 @@ TEST_F(FilesystemTest, FindsTheTrashOfAFilesystemMountedDuringTheRun)
     EXPECT_EQ(List(Disk(".Trash-0/files")), std::vector<std::string>{"first"});
 }
 
+// An info/ on a filesystem of its own is not ordered with the moves into
+// files/, and vanishes with its mount: such a trash is not used.
+TEST_F(FilesystemTest, RefusesATrashWhoseInfoFolderIsAnotherFilesystem)
+{
+    MakeFile(Work("seed"));
+    ASSERT_EQ(Recycle(Work("seed")), 0u);
+    ForgetTrashesAndMounts();
+    ASSERT_EQ(mount("tmpfs", Trash("info").c_str(), "tmpfs", 0, "size=1m,mode=0700"), 0) << std::strerror(errno);
+    mounts_.push_back(Trash("info"));
+    MakeFile(Work("a"), "a");
+    EXPECT_EQ(Recycle(Work("a")), static_cast<DWORD>(EXDEV));
+    EXPECT_EQ(ReadFile(Work("a")), "a");
+    EXPECT_EQ(List(Trash("files")), std::vector<std::string>{"seed"});
+}
+
 // Climbing ".." from the root of a bind mount of files/ or info/ leaves the
 // trash's tree, so what lies in them must be known by those folders too.
 TEST_F(FilesystemTest, RefusesWhatIsInTheTrashThroughABindMountOfFilesOrInfo)

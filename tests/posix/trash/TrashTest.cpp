@@ -129,6 +129,21 @@ TEST_F(TrashTest, NeverReplacesAStrayEntryInFiles)
     EXPECT_EQ(List(Trash("info")).size(), 2u);
 }
 
+// No info file may ever name a stray entry of files/ as ours, not even for
+// the moment before the rename finds it taken: a kill or a failed unlink
+// there would leave the stray with our item's history.
+TEST_F(TrashTest, WritesNoInfoFileForANameTakenInFiles)
+{
+    MakeFile(Work("seed"));
+    ASSERT_EQ(Recycle(Work("seed")), 0u);
+    MakeFile(Trash("files/report"), "stray");
+    MakeFile(Work("report"), "mine");
+    FailSystemCall(SystemCall::Unlinkat, 1, EIO);
+    ASSERT_EQ(Recycle(Work("report")), 0u);
+    EXPECT_FALSE(Exists(Trash("info/report.trashinfo")));
+    EXPECT_EQ(ReadFile(Trash("files/report")), "stray");
+}
+
 TEST_F(TrashTest, TrashesEveryMatchOfAWildcardInOneRequest)
 {
     MakeFile(Work("w1.log"), "1");
