@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -13,7 +15,12 @@
 
 namespace {
 
-std::unique_ptr<std::vector<std::string>> mountPoints;
+struct MountPoint {
+    uint64_t id;
+    std::string path;
+};
+
+std::unique_ptr<std::vector<MountPoint>> mountPoints;
 
 bool IsOctalEscape(const std::string& field, size_t at)
 {
@@ -59,8 +66,9 @@ int ReadWholeFile(const char* path, std::string* text)
     return error;
 }
 
-// The fifth field of each line is the mount point, relative to our root.
-int ReadMountPoints(std::vector<std::string>* points)
+// The first field of each line is the mount's id, the fifth its mount
+// point, relative to our root.
+int ReadMountPoints(std::vector<MountPoint>* points)
 {
     std::string table;
     if (int error = ReadWholeFile("/proc/self/mountinfo", &table))
@@ -70,8 +78,20 @@ int ReadMountPoints(std::vector<std::string>* points)
         std::istringstream fields(line);
         std::string id, parent, device, root, point;
         if (fields >> id >> parent >> device >> root >> point)
-            points->push_back(Unescape(point));
+            points->push_back({std::strtoull(id.c_str(), nullptr, 10), Unescape(point)});
     }
+    return 0;
+}
+
+
+int LoadMountPoints()
+{
+    if (mountPoints)
+        return 0;
+    auto points = std::make_unique<std::vector<MountPoint>>();
+    if (int error = ReadMountPoints(points.get()))
+        return error;
+    mountPoints = std::move(points);
     return 0;
 }
 
@@ -79,18 +99,27 @@ int ReadMountPoints(std::vector<std::string>* points)
 
 int MountPointOf(const std::string& directory, std::string* mountPoint)
 {
-    if (!mountPoints) {
-        auto points = std::make_unique<std::vector<std::string>>();
-        if (int error = ReadMountPoints(points.get()))
-            return error;
-        mountPoints = std::move(points);
-    }
+    if (int error = LoadMountPoints())
+        return error;
     *mountPoint = "/";
-    for (const std::string& point : *mountPoints) {
-        if (point.size() > mountPoint->size() && IsWithin(directory, point))
-            *mountPoint = point;
+    for (const MountPoint& point : *mountPoints) {
+        if (point.path.size() > mountPoint->size() && IsWithin(directory, point.path))
+            *mountPoint = point.path;
     }
     return 0;
+}
+
+int MountPointOfMount(uint64_t id, std::string* mountPoint)
+{
+    if (int error = LoadMountPoints())
+        return error;
+    for (const MountPoint& point : *mountPoints) {
+        if (point.id == id) {
+            *mountPoint = point.path;
+            return 0;
+        }
+    }
+    return ENOENT;
 }
 
 void ForgetMountPoints()

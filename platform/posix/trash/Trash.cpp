@@ -99,14 +99,35 @@ struct KnownTopdir {
 std::unique_ptr<KnownTopdir> lastTopdir;
 bool mountTableReread = false;
 
-// The mount table is read once per run. A mount point that is not the
-// mount of the item's folder means the table is older than that mount, so
-// it is read again, once in a run; after that the answer stands as it is.
+// The mount table is read once per run; a mount it does not list is newer
+// than the table, which is then read again, once in a run.
+int TopdirOfMount(uint64_t id, std::string* topdir)
+{
+    int error = MountPointOfMount(id, topdir);
+    if (error == ENOENT && !mountTableReread) {
+        mountTableReread = true;
+        ForgetMountPoints();
+        error = MountPointOfMount(id, topdir);
+    }
+    return error;
+}
+
+// By the mount's id where the kernel gives one, since a mount point hidden
+// under a later mount still has its path in the table. Without ids, the
+// longest mount point above the folder; one that is not the folder's mount
+// means the table is older than that mount, and it is read again.
 int TopdirOf(const std::string& parentPath, const MountIdentity& parentMount, std::string* topdir)
 {
     if (lastTopdir && parentMount.hasId && IsSameMount(lastTopdir->mount, parentMount)) {
         *topdir = lastTopdir->topdir;
         return 0;
+    }
+    if (parentMount.hasId) {
+        int error = TopdirOfMount(parentMount.id, topdir);
+        if (error == 0)
+            lastTopdir = std::make_unique<KnownTopdir>(KnownTopdir{parentMount, *topdir});
+        if (error != ENOENT)
+            return error;
     }
     for (;;) {
         if (int error = MountPointOf(parentPath, topdir))
@@ -115,8 +136,6 @@ int TopdirOf(const std::string& parentPath, const MountIdentity& parentMount, st
         FileIdentity ignored;
         bool matches = MountAndIdentityOf(AT_FDCWD, topdir->c_str(), 0, &mount, &ignored) == 0 &&
                        IsSameMount(mount, parentMount);
-        if (matches && parentMount.hasId)
-            lastTopdir = std::make_unique<KnownTopdir>(KnownTopdir{parentMount, *topdir});
         if (matches || mountTableReread)
             return 0;
         mountTableReread = true;

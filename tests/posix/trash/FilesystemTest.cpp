@@ -399,6 +399,26 @@ TEST_F(FilesystemTest, FindsTheTrashOfAFilesystemMountedDuringTheRun)
     EXPECT_EQ(List(Disk(".Trash-0/files")), std::vector<std::string>{"first"});
 }
 
+// A mount point hidden under a later mount is still in the mount table, and
+// its path then names a folder of the mount on top: the trash is that of
+// the mount the item's folder is on, found by the mount and not the path.
+TEST_F(FilesystemTest, FindsTheTopOfTheMountOverAHiddenMountPoint)
+{
+    std::string lower = Disk("m");
+    for (const std::string& step : {std::string("m"), std::string("m/a")}) {
+        ASSERT_EQ(mkdir(Disk(step).c_str(), 0755), 0);
+        ASSERT_EQ(mount("tmpfs", Disk(step).c_str(), "tmpfs", 0, "size=1m,mode=0755"), 0) << std::strerror(errno);
+        mounts_.push_back(Disk(step));
+    }
+    ASSERT_EQ(mount("tmpfs", lower.c_str(), "tmpfs", 0, "size=1m,mode=0755"), 0) << std::strerror(errno);
+    mounts_.push_back(lower);
+    ASSERT_EQ(mkdir(Disk("m/a").c_str(), 0755), 0);
+    MakeFile(Disk("m/a/x"), "x");
+    ASSERT_EQ(Recycle(Disk("m/a/x")), 0u);
+    EXPECT_EQ(ReadFile(Disk("m/.Trash-0/files/x")), "x");
+    EXPECT_FALSE(Exists(Disk("m/a/.Trash-0")));
+}
+
 // An info/ on a filesystem of its own is not ordered with the moves into
 // files/, and vanishes with its mount: such a trash is not used.
 TEST_F(FilesystemTest, RefusesATrashWhoseInfoFolderIsAnotherFilesystem)
