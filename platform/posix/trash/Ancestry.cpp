@@ -1,6 +1,5 @@
 #include "platform/posix/trash/Ancestry.h"
 
-#include <fcntl.h>
 
 #include <cerrno>
 #include <unordered_map>
@@ -54,20 +53,16 @@ int Climb(int fd, bool stopAtKnown, FileIdentity* start)
 
 // A link we forgot below a known one is only found by walking, so a climb
 // that stopped early is done again in full.
-int LoadAncestry(const std::string& path, FileIdentity hint, FileIdentity* directory)
+int LoadAncestry(int fd, FileIdentity hint, FileIdentity* directory)
 {
     *directory = hint;
     if (IsComplete(hint))
         return 0;
-    int fd = sys::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
     int error = Climb(fd, true, directory);
     if (error == 0 && !IsComplete(*directory))
         error = Climb(fd, false, directory);
     if (error == 0 && !IsComplete(*directory))
         error = ESTALE;
-    sys::close(fd);
     return error;
 }
 

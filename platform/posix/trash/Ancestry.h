@@ -2,13 +2,12 @@
 // the run, so that items sharing a folder cost one climb between them.
 #pragma once
 
-#include <string>
 
 #include "platform/posix/trash/Identity.h"
 
-// Makes sure the directories above the one at `path`, believed to be `hint`,
-// are known, and sets *directory to the identity found there.
-int LoadAncestry(const std::string& path, FileIdentity hint, FileIdentity* directory);
+// Makes sure the directories above the one open as `fd`, believed to be
+// `hint`, are known, and sets *directory to the identity found there.
+int LoadAncestry(int fd, FileIdentity hint, FileIdentity* directory);
 
 // True when `ancestor` is `directory` itself or lies above it; only for a
 // directory whose ancestry is loaded.

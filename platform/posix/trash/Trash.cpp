@@ -41,12 +41,35 @@ uint64_t NextRandom()
     return z ^ (z >> 31);
 }
 
+// An item as looked at, its folder held open: the move is made relative to
+// that folder, so that a folder swapped for a link after the look cannot
+// send the move anywhere else.
+struct Item {
+    std::string path;
+    std::string name;
+    int parentFd = -1;
+    FileIdentity identity;
+    bool isDirectory = false;
+    std::string parentPath;
+    FileIdentity parent;
+    MountIdentity parentMount;
+    std::string topdir;  // the mount point of its folder
+
+    Item() = default;
+    Item(const Item&) = delete;
+    Item& operator=(const Item&) = delete;
+    ~Item()
+    {
+        if (parentFd >= 0)
+            sys::close(parentFd);
+    }
+};
+
 // RENAME_NOREPLACE, because a plain rename would silently replace a stray
 // entry of that name in files/. A name seen taken there is given up before
 // any info file names it, so that no kill in between can leave a stray with
 // our item's history; the rename alone decides for one taken after this look.
-int MoveUnderName(const TrashDirectory& trash, const std::string& path, const std::string& name,
-                  const std::string& text)
+int MoveUnderName(const TrashDirectory& trash, const Item& item, const std::string& name, const std::string& text)
 {
     struct stat taken;
     if (sys::fstatat(trash.files, name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
@@ -54,7 +77,7 @@ int MoveUnderName(const TrashDirectory& trash, const std::string& path, const st
     std::string infoName = name + ".trashinfo";
     if (int error = WriteInfoFile(trash, infoName, text))
         return error;
-    if (sys::renameat2(AT_FDCWD, path.c_str(), trash.files, name.c_str(), RENAME_NOREPLACE) == 0)
+    if (sys::renameat2(item.parentFd, item.name.c_str(), trash.files, name.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     int error = errno;
     sys::unlinkat(trash.info, infoName.c_str(), 0);
@@ -62,16 +85,17 @@ int MoveUnderName(const TrashDirectory& trash, const std::string& path, const st
 }
 
 // A taken name, in files/ or in info/, only sends us to another name.
-int MoveInto(const TrashDirectory& trash, const std::string& path)
+int MoveInto(const TrashDirectory& trash, const Item& item)
 {
-    std::string_view original = LastComponent(path);
+    const std::string& path = item.path;
+    std::string_view original = item.name;
     if (original.empty())
         return EINVAL;
     std::string text = TrashInfoText(trash.topdir.empty() ? path : path.substr(trash.topdir.size()),
                                      std::time(nullptr));
     std::string name = FirstTrashName(original);
     for (int attempt = 0; attempt < MostNameAttempts; ++attempt) {
-        int error = MoveUnderName(trash, path, name, text);
+        int error = MoveUnderName(trash, item, name, text);
         if (error != EEXIST)
             return error;
         name = TaggedTrashName(original, NextRandom());
@@ -79,15 +103,6 @@ int MoveInto(const TrashDirectory& trash, const std::string& path)
     return EEXIST;
 }
 
-struct Item {
-    std::string path;
-    FileIdentity identity;
-    bool isDirectory = false;
-    std::string parentPath;
-    FileIdentity parent;
-    MountIdentity parentMount;
-    std::string topdir;  // the mount point of its folder
-};
 
 // The mount point found for the last item's mount, so that the items of one
 // mount cost no look at the mount table each; and whether the table was
@@ -145,17 +160,21 @@ int TopdirOf(const std::string& parentPath, const MountIdentity& parentMount, st
 
 int DescribeItem(const std::string& path, Item* item)
 {
-    struct stat status;
-    if (sys::fstatat(AT_FDCWD, path.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno;
     item->path = path;
+    item->name = LastComponent(path);
+    item->parentPath = DirectoryPart(path);
+    item->parentFd = sys::open(item->parentPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (item->parentFd < 0)
+        return errno;
+    struct stat status;
+    if (sys::fstatat(item->parentFd, item->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
     item->identity = IdentityOf(status);
     item->isDirectory = S_ISDIR(status.st_mode);
-    item->parentPath = DirectoryPart(path);
     FileIdentity parent;
-    if (int error = MountAndIdentityOf(AT_FDCWD, item->parentPath.c_str(), 0, &item->parentMount, &parent))
+    if (int error = MountAndIdentityOf(item->parentFd, "", AT_EMPTY_PATH, &item->parentMount, &parent))
         return error;
-    if (int error = LoadAncestry(item->parentPath, parent, &item->parent))
+    if (int error = LoadAncestry(item->parentFd, parent, &item->parent))
         return error;
     // Every trash of ours on the item's filesystem is guarded, not only the
     // one it would go to; without a mount table they cannot be found, and
@@ -181,7 +200,7 @@ int MoveIntoChecked(TrashDirectory* trash, const Item& item)
 {
     int error = RefuseTrashOrAround(item);
     if (error == 0)
-        error = MoveInto(*trash, item.path);
+        error = MoveInto(*trash, item);
     if (error != 0) {
         DropUnusedTrash(trash);
         return error;
