@@ -1,6 +1,5 @@
 #include "platform/posix/trash/Ancestry.h"
 
-
 #include <cerrno>
 #include <unordered_map>
 
