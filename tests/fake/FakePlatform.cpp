@@ -94,6 +94,12 @@ DWORD GetFullPathNameA(LPCSTR name, DWORD bufferLength, LPSTR buffer, LPSTR* fil
         lastError = fake.fullPathError;
         return 0;
     }
+    // Both real layers refuse the empty name rather than resolve it to the
+    // current folder, which the shell would then move.
+    if (name[0] == '\0') {
+        lastError = EmptyNameError;
+        return 0;
+    }
     std::string full = name[0] == '/' ? name : fake.currentDirectory + "/" + name;
     if (full.size() + 1 > bufferLength)
         return static_cast<DWORD>(full.size() + 1);

@@ -21,6 +21,10 @@ struct ShellRequest {
     std::string outputBefore;  // what had reached standard output when the shell was called
 };
 
+// What the fake's full-path service sets for an empty name; Windows says
+// ERROR_INVALID_NAME.
+constexpr DWORD EmptyNameError = 123;
+
 struct FakeSystem {
     HWND topWindow;
     std::string currentDirectory = "/work";

@@ -24,6 +24,9 @@ struct Split {
     std::string line;
     std::vector<std::string> arguments;
     LeadByteTest leadBytes = NoLeadBytes;
+    // A lead byte with no valid second byte is a line no code page's text
+    // converts to, so only the ANSI split can meet it.
+    bool heldByTheCodePage = true;
 };
 
 void PrintTo(const Split& split, std::ostream* out)
@@ -58,9 +61,9 @@ const Split splits[] = {
     {"QuotedFolderClosedLater", "binlo \"C:\\My Dir\\\" x\" y", {"C:\\My Dir\" x", "y"}},
     {"WildcardsUntouched", "binlo *.txt a?c", {"*.txt", "a?c"}},
     {"LeadByteThenBackslashIsOneCharacter", "binlo \"\x95\\\" x", {"\x95\\", "x"}, ShiftJisLeadByte},
-    {"LeadByteThenQuoteIsOneCharacter", "binlo a\x81\"b c", {"a\x81\"b", "c"}, ShiftJisLeadByte},
-    {"LeadByteInTheProgramName", "\"bin\x81\"lo\" a", {"a"}, ShiftJisLeadByte},
-    {"LeadByteAtTheEndStandsAlone", "binlo a\x81", {"a\x81"}, ShiftJisLeadByte},
+    {"LeadByteThenQuoteIsOneCharacter", "binlo a\x81\"b c", {"a\x81\"b", "c"}, ShiftJisLeadByte, false},
+    {"LeadByteInTheProgramName", "\"bin\x81\"lo\" a", {"a"}, ShiftJisLeadByte, false},
+    {"LeadByteAtTheEndStandsAlone", "binlo a\x81", {"a\x81"}, ShiftJisLeadByte, false},
     {"SameBytesWithoutADoubleByteCodePage", "binlo \"\x95\\\" x", {"\x95\" x"}},
     {"AccentedLettersAreOrdinary", "binlo \"caf\xe9 \xfc\" \xe9\\\"x", {"caf\xe9 \xfc", "\xe9\"x"}},
     {"SecondBytesThatLookLikeBackslashes", "binlo \x83\\\x94\\ \"\x95\\\"", {"\x83\\\x94\\", "\x95\\"}, ShiftJisLeadByte},
@@ -79,8 +82,7 @@ TEST_P(WideAndAnsiSplitsTest, AgreeOnEveryLineTheCodePageHolds)
     const Split& split = GetParam();
     unsigned codePage = split.leadBytes == ShiftJisLeadByte ? 932 : 1252;
     std::u16string wide;
-    if (!DecodeExactly(codePage, split.line, wide))
-        GTEST_SKIP() << "code page " << codePage << " cannot hold this line";
+    ASSERT_TRUE(DecodeExactly(codePage, split.line, wide)) << "code page " << codePage << " cannot hold this line";
     std::vector<std::string> converted;
     for (const std::u16string& argument : SplitWideCommandLine(wide)) {
         std::string bytes;
@@ -90,7 +92,17 @@ TEST_P(WideAndAnsiSplitsTest, AgreeOnEveryLineTheCodePageHolds)
     EXPECT_EQ(converted, SplitCommandLine(split.line, split.leadBytes));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, WideAndAnsiSplitsTest, ::testing::ValuesIn(splits),
+std::vector<Split> SplitsTheCodePageHolds()
+{
+    std::vector<Split> held;
+    for (const Split& split : splits) {
+        if (split.heldByTheCodePage)
+            held.push_back(split);
+    }
+    return held;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, WideAndAnsiSplitsTest, ::testing::ValuesIn(SplitsTheCodePageHolds()),
                          [](const auto& row) { return std::string(row.param.rule); });
 
 struct WideSplit {

@@ -73,7 +73,7 @@ const Invocation runs[] = {
      "a.txt ... Deleted(Moved)\nFull-path ON\nb.txt ... /work/b.txt ... Deleted(Moved)\n", 0},
     {"SkipLeavesTheFile", {"/S", "a.txt"}, true, "Skip Go-Binlo Action ON\na.txt ... Skipped\n", 0},
     {"DashNamesAreFileNames", {"-s", "s"}, true, "-s ... Deleted(Moved)\ns ... Not Exist\n", -1},
-    {"EmptyArgumentIsAFileName", {""}, true, " ... Deleted(Moved)\n", 0},
+    {"EmptyArgumentIsAFileNameThatNeverResolves", {""}, true, " ... Full-path:Failed(123) GetMessage-Failed\n", -1},
     {"FailureDoesNotStopTheWalk", {"gone", "/V", "a.txt"}, true,
      "gone ... Not Exist\nFull-path ON\na.txt ... /work/a.txt ... Deleted(Moved)\n", 0},
     {"OptionLastKeepsTheLastNamesFailure", {"gone", "/V"}, true, "gone ... Not Exist\nFull-path ON\n", -1},
