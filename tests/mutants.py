@@ -27,14 +27,18 @@ TOP = HERE.parent
 
 
 def read_mutants(path):
-    """Blocks of '== name', 'file:', 'from:' and 'to:' lines; '#' starts a comment."""
-    mutants, current = [], None
+    """Blocks of '== name', 'file:', 'from:' and 'to:' lines; '#' starts a
+    comment, and an indented line goes on with the text of the line above."""
+    mutants, current, key = [], None, None
     for number, line in enumerate(path.read_text().splitlines(), 1):
         if line.startswith("#") or not line.strip():
             continue
         if line.startswith("== "):
-            current = {"name": line[3:].strip(), "line": number}
+            current, key = {"name": line[3:].strip(), "line": number}, None
             mutants.append(current)
+            continue
+        if line[0].isspace() and key in ("from", "to"):
+            current[key] += "\n" + line
             continue
         key, sep, value = line.partition(": ")
         if current is None or not sep or key not in ("file", "from", "to"):
