@@ -7,42 +7,74 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
 struct PlannedFailure {
-    int countdown;
+    long at;  // the number of the call that fails, counted since the last clear
     int error;
+    bool onward;  // every later call fails too
 };
 
-PlannedFailure planned[static_cast<int>(SystemCall::Count)];
+// Per system call: how many calls were made, and the failures planned.
+struct CallPlan {
+    long made = 0;
+    std::vector<PlannedFailure> failures;
+};
 
-// True when this call is the one chosen to fail; errno then holds its error.
+CallPlan plans[static_cast<int>(SystemCall::Count)];
+
+// True when this call is one chosen to fail; errno then holds its error.
 bool FailsNow(SystemCall call)
 {
-    PlannedFailure& failure = planned[static_cast<int>(call)];
-    if (failure.countdown == 0 || --failure.countdown != 0)
+    CallPlan& plan = plans[static_cast<int>(call)];
+    if (plan.failures.empty())
         return false;
-    errno = failure.error;
-    return true;
+    ++plan.made;
+    for (const PlannedFailure& failure : plan.failures) {
+        if (plan.made == failure.at || (failure.onward && plan.made > failure.at)) {
+            errno = failure.error;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Plan(SystemCall call, int nth, int error, bool onward)
+{
+    CallPlan& plan = plans[static_cast<int>(call)];
+    if (plan.failures.empty())
+        plan.made = 0;
+    plan.failures.push_back({plan.made + nth, error, onward});
 }
 
 }  // namespace
 
 void FailSystemCall(SystemCall call, int nth, int error)
 {
-    planned[static_cast<int>(call)] = {nth, error};
+    Plan(call, nth, error, false);
+}
+
+void FailSystemCallFrom(SystemCall call, int nth, int error)
+{
+    Plan(call, nth, error, true);
 }
 
 void ClearSystemCallFailures()
 {
-    for (PlannedFailure& failure : planned)
-        failure = {0, 0};
+    for (CallPlan& plan : plans)
+        plan = CallPlan{};
 }
 
 bool SystemCallFailurePending(SystemCall call)
 {
-    return planned[static_cast<int>(call)].countdown > 0;
+    const CallPlan& plan = plans[static_cast<int>(call)];
+    for (const PlannedFailure& failure : plan.failures) {
+        if (plan.made < failure.at)
+            return true;
+    }
+    return false;
 }
 
 namespace sys {

@@ -36,10 +36,15 @@ enum class SystemCall {
     Count
 };
 
-// Makes the nth call from now (1 for the next one) of `call` fail with `error`.
+// Makes the nth call from now (1 for the next one) of `call` fail with
+// `error`. Several failures of one call may be planned; each counts from
+// the calls made when it was planned.
 void FailSystemCall(SystemCall call, int nth, int error);
+// The same, and every call of `call` after the nth fails too, as a
+// filesystem that has gone away keeps failing.
+void FailSystemCallFrom(SystemCall call, int nth, int error);
 void ClearSystemCallFailures();
-// True while the planned failure of `call` has not yet been reached.
+// True while a planned failure of `call` has not yet been reached.
 bool SystemCallFailurePending(SystemCall call);
 
 namespace sys {

@@ -51,6 +51,18 @@ TEST_F(ListMatchesTest, ListsTheMatchesInByteOrder)
     EXPECT_TRUE(matches.starts.empty());
 }
 
+// ".*" must never reach the folder itself or the one above it: "." and ".."
+// are the listing's, not entries the user could have meant.
+TEST_F(ListMatchesTest, NeverListsTheFolderOrItsParent)
+{
+    MakeFile(Work(".hidden"));
+    Matches matches;
+    ASSERT_EQ(ListMatches(Work(".*"), &matches), 0);
+    EXPECT_EQ(Paths(matches), std::vector<std::string>{Work(".hidden")});
+    ASSERT_EQ(ListMatches(Work(".?"), &matches), 0);
+    EXPECT_TRUE(matches.starts.empty());
+}
+
 // A listing that breaks off is a failure, never the part read so far.
 TEST_F(ListMatchesTest, ReportsAListingThatCannotBeRead)
 {

@@ -150,6 +150,21 @@ TEST_F(FilesystemTest, MovesAnItemOnAnotherFilesystemIntoItsTopdirTrash)
     EXPECT_EQ(ReadFile(Disk("sub/a.txt")), "on the disk\n");
 }
 
+// The mount table writes a blank, a tab and a backslash in a mount point as
+// octal escapes; read literally, a USB stick at "/media/me/My Disk" would
+// have no mount point, and every item on it would be refused.
+TEST_F(FilesystemTest, FindsAMountPointWhoseNameTheMountTableEscapes)
+{
+    std::string stick = root_ + "/My Disk\tof\\mine";
+    mkdir(stick.c_str(), 0755);
+    ASSERT_EQ(mount("tmpfs", stick.c_str(), "tmpfs", 0, "size=1m,mode=0755"), 0) << std::strerror(errno);
+    mounts_.push_back(stick);
+    MakeFile(stick + "/a.txt", "on the stick\n");
+    ASSERT_EQ(Recycle(stick + "/a.txt"), 0u);
+    EXPECT_EQ(ReadFile(stick + "/.Trash-0/files/a.txt"), "on the stick\n");
+    EXPECT_EQ(ReadFile(stick + "/.Trash-0/info/a.txt.trashinfo").substr(0, 24), "[Trash Info]\nPath=a.txt\n");
+}
+
 struct SharedTrashCase {
     const char* title;
     void (*plant)(const std::string& disk);

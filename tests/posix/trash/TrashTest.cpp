@@ -222,20 +222,30 @@ TEST_F(TrashTest, AFailedBarrierLeavesTheItemAndNoInfoFile)
 
 // Where O_TMPFILE is refused (some network and FAT filesystems), the named
 // create is used; where linking by descriptor is refused (older kernels,
-// without the capability), the descriptor's /proc link names the file.
+// without the capability), the descriptor's /proc link names the file; and
+// where that is missing too (no /proc), the named create again.
 TEST_F(TrashTest, TrashesWhereUnnamedFilesAreRefused)
 {
     const struct {
+        const char* name;
         SystemCall call;
         int error;
-    } refusals[] = {{SystemCall::Openat, EOPNOTSUPP}, {SystemCall::Openat, EISDIR},
-                    {SystemCall::Openat, EINVAL}, {SystemCall::Linkat, ENOENT}};
+        bool onward;
+    } refusals[] = {{"noUnnamedFiles", SystemCall::Openat, EOPNOTSUPP, false},
+                    {"unnamedIsDirectory", SystemCall::Openat, EISDIR, false},
+                    {"unnamedInvalid", SystemCall::Openat, EINVAL, false},
+                    {"noLinkByDescriptor", SystemCall::Linkat, ENOENT, false},
+                    {"noProc", SystemCall::Linkat, ENOENT, true}};
     ASSERT_NO_FATAL_FAILURE(PrepareEmptyTrash());
     for (const auto& refusal : refusals) {
-        std::string name = "item" + std::to_string(refusal.error);
+        std::string name = refusal.name;
         MakeFile(Work(name), name);
-        FailSystemCall(refusal.call, 1, refusal.error);
+        if (refusal.onward)
+            FailSystemCallFrom(refusal.call, 1, refusal.error);
+        else
+            FailSystemCall(refusal.call, 1, refusal.error);
         ASSERT_EQ(Recycle(Work(name)), 0u) << name;
+        ClearSystemCallFailures();
         ExpectTrashed(name, Work(name), name);
     }
 }
