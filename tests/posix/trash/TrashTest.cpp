@@ -144,6 +144,37 @@ TEST_F(TrashTest, WritesNoInfoFileForANameTakenInFiles)
     EXPECT_EQ(ReadFile(Trash("files/report")), "stray");
 }
 
+// The look that finds a name free can be wrong by the time of the move:
+// another process may take the name in between. Whichever look is fooled,
+// the rename and the exclusive create still refuse to replace what is
+// there, a stray entry of files/ or a stray info file.
+TEST_F(TrashTest, NeverReplacesAStrayTakenAfterTheLook)
+{
+    const struct {
+        const char* stray;
+        int unnamedRefusedWith;
+    } rows[] = {{"files/report", 0}, {"info/report.trashinfo", EOPNOTSUPP}};
+    for (const auto& row : rows) {
+        for (int nth = 1; nth <= 20; ++nth) {
+            SCOPED_TRACE(std::string(row.stray) + ", look number " + std::to_string(nth) + " fooled");
+            ForgetTrashesAndMounts();
+            std::filesystem::remove_all(Trash());
+            ASSERT_NO_FATAL_FAILURE(PrepareEmptyTrash());
+            MakeFile(Trash(row.stray), "stray");
+            MakeFile(Work("report"), "mine");
+            if (row.unnamedRefusedWith != 0)
+                FailSystemCall(SystemCall::Openat, 1, row.unnamedRefusedWith);
+            FailSystemCall(SystemCall::Fstatat, nth, ENOENT);
+            Recycle(Work("report"));
+            bool reached = !SystemCallFailurePending(SystemCall::Fstatat);
+            ClearSystemCallFailures();
+            EXPECT_EQ(ReadFile(Trash(row.stray)), "stray");
+            if (!reached || HasFailure())
+                break;
+        }
+    }
+}
+
 TEST_F(TrashTest, TrashesEveryMatchOfAWildcardInOneRequest)
 {
     MakeFile(Work("w1.log"), "1");
