@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/posix/SystemCalls.h"
 #include "platform/posix/trash/Trash.h"
 #include "tests/posix/TempHome.h"
 #include "tests/posix/trash/PrivateMounts.h"
@@ -367,6 +368,24 @@ TEST_F(FilesystemTest, SendsAnItemBehindABindMountToThatMountsTrash)
     EXPECT_EQ(ReadFile(Work("real/.Trash-0/files/item")), "bound");
     EXPECT_EQ(ReadFile(Work("real/.Trash-0/info/item.trashinfo")).substr(0, 23), "[Trash Info]\nPath=item\n");
     EXPECT_EQ(List(Trash("info")), std::vector<std::string>{"seed.trashinfo"});
+}
+
+// Where the kernel cannot tell mounts apart by id, a bind mount is found
+// only when the rename into the home trash fails across mounts: the item
+// then goes to the trash of its own mount, and the home trash keeps no info
+// file of it.
+TEST_F(FilesystemTest, SendsAnItemWhoseRenameCrossesMountsToItsOwnTrash)
+{
+    std::string home = Disk("home");
+    mkdir(home.c_str(), 0700);
+    setenv("HOME", home.c_str(), 1);
+    ForgetTrashesAndMounts();
+    MakeFile(Disk("item"), "mine");
+    FailSystemCall(SystemCall::Renameat2, 1, EXDEV);
+    ASSERT_EQ(Recycle(Disk("item")), 0u);
+    EXPECT_EQ(ReadFile(Disk(".Trash-0/files/item")), "mine");
+    EXPECT_EQ(ReadFile(Disk(".Trash-0/info/item.trashinfo")).substr(0, 23), "[Trash Info]\nPath=item\n");
+    EXPECT_EQ(List(home + "/.local/share/Trash/info"), std::vector<std::string>{});
 }
 
 // Through a bind mount the trash has other names but the same identity; the

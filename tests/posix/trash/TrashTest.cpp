@@ -350,11 +350,15 @@ TEST_F(TrashTest, RefusesATrashWhoseAccessListCannotBeRead)
     }
 }
 
+// What other programs keep beside files/ and info/ (a size cache, a folder
+// being emptied) is the trash's too.
 TEST_F(TrashTest, RefusesTheTrashItselfAndWhatIsInIt)
 {
     MakeFile(Work("a"), "a");
     ASSERT_EQ(Recycle(Work("a")), 0u);
-    for (const char* inside : {"", "files", "info", "files/a", "info/a.trashinfo"})
+    MakeFile(Trash("directorysizes"), "");
+    mkdir(Trash("expunged").c_str(), 0700);
+    for (const char* inside : {"", "files", "info", "files/a", "info/a.trashinfo", "directorysizes", "expunged"})
         EXPECT_EQ(Recycle(Trash(inside)), static_cast<DWORD>(EINVAL)) << inside;
     EXPECT_EQ(ReadFile(Trash("files/a")), "a");
     EXPECT_EQ(List(Trash("info")), std::vector<std::string>{"a.trashinfo"});
