@@ -99,9 +99,13 @@ int openat(int dir, const char* path, int flags, mode_t mode)
     return FailsNow(SystemCall::Openat) ? -1 : ::openat(dir, path, flags, mode);
 }
 
+// A write planned to fail with error 0 writes nothing and reports so, as a
+// full device may.
 ssize_t write(int fd, const void* data, size_t size)
 {
-    return FailsNow(SystemCall::Write) ? -1 : ::write(fd, data, size);
+    if (FailsNow(SystemCall::Write))
+        return errno == 0 ? 0 : -1;
+    return ::write(fd, data, size);
 }
 
 int close(int fd)

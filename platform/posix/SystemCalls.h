@@ -37,7 +37,7 @@ enum class SystemCall {
 };
 
 // Makes the nth call from now (1 for the next one) of `call` fail with
-// `error`. Several failures of one call may be planned; each counts from
+// `error` (for a write, error 0 makes it write nothing). Several failures of one call may be planned; each counts from
 // the calls made when it was planned.
 void FailSystemCall(SystemCall call, int nth, int error);
 // The same, and every call of `call` after the nth fails too, as a

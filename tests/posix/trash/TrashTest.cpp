@@ -232,6 +232,17 @@ const InjectedFault faults[] = {
 INSTANTIATE_TEST_SUITE_P(Faults, TrashFaultTest, ::testing::ValuesIn(faults),
                          [](const auto& row) { return std::string(row.param.title); });
 
+// A write that takes nothing must not pass for a whole one: the info file
+// would be cut short and the item unrestorable.
+TEST_F(TrashTest, AWriteThatWritesNothingLeavesTheItem)
+{
+    ASSERT_NO_FATAL_FAILURE(PrepareEmptyTrash());
+    MakeFile(Work("precious"), "keep me");
+    FailSystemCall(SystemCall::Write, 1, 0);
+    EXPECT_EQ(Recycle(Work("precious")), static_cast<DWORD>(ENOSPC));
+    ExpectUntouched(Work("precious"), "keep me");
+}
+
 // The barrier in use depends on the filesystem of the trash; whichever it
 // is, its failure leaves the item where it was.
 TEST_F(TrashTest, AFailedBarrierLeavesTheItemAndNoInfoFile)
