@@ -38,9 +38,12 @@ gzip_header() {  # file
     od -A n -t u1 -j 3 -N 6 "$1" | awk '{ print $1, $2 + $3 + $4 + $5, $6 }'
 }
 
-# lintian's errors and warnings, and its hardening hints at every level.
+# lintian's errors and warnings, and its hardening hints at every level; a
+# lintian that could not check the package says so.
 lintian_complaints() {  # package
-    lintian --display-info "$1" 2>/dev/null | grep -E '^[EW]: |hardening-' || true
+    local hints
+    hints=$(lintian --fail-on none --display-info "$1" 2>/dev/null) || { echo "lintian failed"; return; }
+    grep -E '^[EW]: |hardening-' <<<"$hints" || true
 }
 
 check_licence() {  # unpacked tree
