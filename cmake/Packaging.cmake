@@ -31,12 +31,10 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # The completion file is loaded only by bash-completion's loader.
+  # Only bash-completion's loader reads the completion file by itself;
+  # without it, a user must source the file from ~/.bashrc.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion")
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS "trash-cli")
-endif()
-
-if(NOT WIN32)
   # Everything a plain install lays down, and the Debian package's own files.
   set(CPACK_INSTALL_CMAKE_PROJECTS
       "${PROJECT_BINARY_DIR};binlo;ALL;/"
