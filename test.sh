@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 packages=(cmake make g++ libgtest-dev libgmock-dev trash-cli file util-linux mount e2fsprogs python3 strace shellcheck)
 # The packages' checks, and the system's texts in German.
-packages+=(dpkg-dev unzip locales libc-l10n)
+packages+=(dpkg-dev unzip lintian locales libc-l10n)
 
 missing_packages() {
     local package
@@ -52,9 +52,16 @@ shellcheck -x tests/e2e/*.sh tests/wine/*.sh tests/*.sh bench/*.sh run.sh test.s
 build_and_test build/normal
 build_and_test build/sanitize -DBINLO_SANITIZE=ON
 
-# The Debian package, from a user's build: the program alone, in Release.
-cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DBINLO_WERROR=ON >/dev/null
-cmake --build build/package -j "$(nproc)"
+# The Debian package, from a user's build: the program alone, in Release,
+# configured afresh with Debian's build flags, bindnow included, in the
+# environment, as a packager builds it.
+rm -rf build/package
+(
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    eval "$(dpkg-buildflags --export=sh)"
+    cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DBINLO_WERROR=ON >/dev/null
+    cmake --build build/package -j "$(nproc)"
+)
 tests/packages.sh deb build/package
 
 # Elsewhere than as root, a part whose tools are missing is reported skipped.
