@@ -39,6 +39,21 @@ check "the current folder" "$banner
 . ... $not_moved
 #255" "$(cd here && run .)"
 check "the current folder stays" "keep" "$(cat here/inside)"
+
+# The window on top belongs to another program, which has hung. The shell's
+# question must not wait on it: the run ends by itself, as before.
+: >"$root/hung"
+"$here/run-in-wine.sh" "$tools/hung_window.exe" >"$root/hung" 2>&1 &
+for _ in $(seq 600); do grep -q hung "$root/hung" && break; sleep 0.1; done
+check "the current folder under a hung window on top" "$banner
+. ... $not_moved
+#255" "$(cd here && run .)"
+check "the current folder stays under it" "keep" "$(cat here/inside)"
+
+# Nothing waits on a fifo either: the run ends, and the fifo stays.
+mkfifo fifo
+check "a fifo ends its run" "#255" "$(run fifo | tail -n 1)"
+check_true "the fifo stays" test -p fifo
 stop_wine
 
 if [ "$(id -u)" -ne 0 ]; then
