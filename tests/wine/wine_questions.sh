@@ -50,6 +50,14 @@ check "the current folder under a hung window on top" "$banner
 #255" "$(cd here && run .)"
 check "the current folder stays under it" "keep" "$(cat here/inside)"
 
+# Wine, unlike Windows, does not refuse to move a folder in use: ".." is
+# moved, as the README says.
+mkdir -p parent/sub
+check "the parent folder under Wine" "$banner
+.. ... Deleted(Moved)$cr
+#0" "$(cd parent/sub && run ..)"
+check_true "the parent folder is in the trash" test -d "$HOME/.local/share/Trash/files/parent/sub"
+
 # Nothing waits on a fifo either: the run ends, and the fifo stays.
 mkfifo fifo
 check "a fifo ends its run" "#255" "$(run fifo | tail -n 1)"
@@ -82,6 +90,19 @@ check "a folder on another filesystem" "$banner
 folder ... $not_moved
 #255" "$(cat "$root/other.transcript")"
 check "the folder on the other filesystem stays" "keep" "$(cat "$root/other.left")"
+
+# The shell stops at the first match of a wildcard that it cannot move, so
+# matches after it stay too, as the README says. Wine's shell was seen to
+# take the matches in name order, so m1, the one on a filesystem of its own,
+# comes first; were each match its own request, m2 and m3 would be moved.
+mkdir -p matches/m1 matches/m2 matches/m3
+# shellcheck disable=SC2016  # both run inside the namespace, which expands them
+in_namespace 'mount -t tmpfs tmpfs matches/m1' '(cd matches && run "m*") >"$root/matches.transcript"'
+check "a wildcard with a match on another filesystem" "$banner
+m* ... $not_moved
+#255" "$(cat "$root/matches.transcript")"
+check_true "the match that cannot be moved stays" test -d matches/m1
+check_true "a match after it stays too" test -d matches/m2 -o -d matches/m3
 
 # A file too big for the filesystem of the trash, into which it is copied.
 head -c 3000000 /dev/urandom > big
