@@ -17,63 +17,54 @@ bool IsFolderOrParent(const wchar_t* name)
 
 // Opened for its attributes only, which no other program's sharing mode
 // can refuse; a folder needs the backup flag to be opened at all.
-bool Identify(const std::wstring& path, ItemIdentity& item)
+ItemIdentity Identify(const std::wstring& path)
 {
+    ItemIdentity item = {path, 0, 0, 0, ERROR_SUCCESS};
     HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
     BY_HANDLE_FILE_INFORMATION information;
-    BOOL known = GetFileInformationByHandle(file, &information);
-    DWORD error = GetLastError();
-    CloseHandle(file);
-    if (!known) {
-        SetLastError(error);
-        return false;
+    if (file == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file, &information)) {
+        DWORD error = GetLastError();
+        item.unknownBecause = error != ERROR_SUCCESS ? error : ERROR_INVALID_HANDLE;
+    } else {
+        item.volume = information.dwVolumeSerialNumber;
+        item.indexHigh = information.nFileIndexHigh;
+        item.indexLow = information.nFileIndexLow;
     }
-    item = {path, information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
-    return true;
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    return item;
 }
 
-bool IdentifyMatches(const std::wstring& pattern, std::vector<ItemIdentity>& items)
+std::vector<ItemIdentity> IdentifyMatches(const std::wstring& pattern)
 {
+    std::vector<ItemIdentity> items;
     std::wstring folder = pattern.substr(0, pattern.find_last_of(L"\\/") + 1);
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
-        return true;
-    bool known = true;
+        return items;
     do {
-        if (IsFolderOrParent(found.cFileName))
-            continue;
-        ItemIdentity item;
-        known = Identify(folder + found.cFileName, item);
-        if (known)
-            items.push_back(item);
-    } while (known && FindNextFileW(search, &found));
-    DWORD error = GetLastError();
+        if (!IsFolderOrParent(found.cFileName))
+            items.push_back(Identify(folder + found.cFileName));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
-    SetLastError(error);
-    return known;
+    return items;
 }
 
 }  // namespace
 
-bool IdentifyItems(LPCSTR fullPath, std::vector<ItemIdentity>& items)
+std::vector<ItemIdentity> IdentifyItems(LPCSTR fullPath)
 {
     std::wstring path = FromAnsi(fullPath);
     if (HoldsWildcard(path))
-        return IdentifyMatches(path, items);
-    ItemIdentity item;
-    if (!Identify(path, item))
-        return false;
-    items.push_back(item);
-    return true;
+        return IdentifyMatches(path);
+    return {Identify(path)};
 }
 
 bool IsStillInPlace(const ItemIdentity& item)
 {
-    ItemIdentity now;
-    return Identify(item.path, now) && now.volume == item.volume && now.indexHigh == item.indexHigh
+    ItemIdentity now = Identify(item.path);
+    return now.unknownBecause == ERROR_SUCCESS && now.volume == item.volume && now.indexHigh == item.indexHigh
            && now.indexLow == item.indexLow;
 }

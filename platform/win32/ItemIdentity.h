@@ -15,12 +15,13 @@ struct ItemIdentity {
     DWORD volume;
     DWORD indexHigh;
     DWORD indexLow;
+    // Why the item could not be opened to learn who it is; 0 when known.
+    DWORD unknownBecause;
 };
 
-// Adds the items that a full path names: the item itself, or each match of
-// a pattern but "." and "..". False, with the reason in the last-error
-// code, when one of them cannot be opened to learn who it is.
-bool IdentifyItems(LPCSTR fullPath, std::vector<ItemIdentity>& items);
+// The items that a full path names, in the find service's order: the item
+// itself, or each match of a pattern but "." and "..".
+std::vector<ItemIdentity> IdentifyItems(LPCSTR fullPath);
 
 // Whether the item is still to be found at its path.
 bool IsStillInPlace(const ItemIdentity& item);

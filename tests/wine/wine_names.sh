@@ -86,6 +86,18 @@ keeps "a star in an empty folder" "mkdir empty" . 'empty\*' 'empty\*' "empty\* .
 keeps "a question mark that only the dots match" "mkdir sub && touch sub/abc" . 'sub\?' 'sub\?' \
     "sub\? ... Not Exist$cr"
 
+# Each match of a pattern is its own request, named in UTF-16, so a match
+# whose name the code page cannot hold is moved with the others.
+for mode in wine launcher; do
+    fresh_case "touch a.txt файл.txt b.dat"
+    if [ "$mode" = wine ]; then transcript=$(run '*.txt'); else transcript=$(launch 'binlo.exe *.txt'); fi
+    check "a pattern over a name the code page lacks ($mode)" "$banner
+*.txt ... Deleted(Moved)$cr
+#0" "$transcript"
+    check "both matches are trashed ($mode)" "$(printf './a.txt\n./файл.txt')" "$(trashed)"
+    check "what does not match stays ($mode)" "$(printf '.\n./b.dat')" "$(listing)"
+done
+
 # What was moved is told by identity: once a.txt is gone, the system's
 # lookup answers a.txt with A.txt beside it, which is not the item.
 for mode in wine launcher; do

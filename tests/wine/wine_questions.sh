@@ -91,18 +91,18 @@ folder ... $not_moved
 #255" "$(cat "$root/other.transcript")"
 check "the folder on the other filesystem stays" "keep" "$(cat "$root/other.left")"
 
-# The shell stops at the first match of a wildcard that it cannot move, so
-# matches after it stay too, as the README says. Wine's shell was seen to
-# take the matches in name order, so m1, the one on a filesystem of its own,
-# comes first; were each match its own request, m2 and m3 would be moved.
+# A match of a wildcard that cannot be moved does not keep the others: the
+# shell stops a request at the first item it cannot move, and Wine's shell
+# was seen to take the matches in name order, so a single request for "m*"
+# left m2 and m3 behind m1, the folder on a filesystem of its own.
 mkdir -p matches/m1 matches/m2 matches/m3
 # shellcheck disable=SC2016  # both run inside the namespace, which expands them
 in_namespace 'mount -t tmpfs tmpfs matches/m1' '(cd matches && run "m*") >"$root/matches.transcript"'
 check "a wildcard with a match on another filesystem" "$banner
 m* ... $not_moved
 #255" "$(cat "$root/matches.transcript")"
-check_true "the match that cannot be moved stays" test -d matches/m1
-check_true "a match after it stays too" test -d matches/m2 -o -d matches/m3
+check "only the match that cannot be moved stays" "m1" "$(ls matches)"
+check "the other matches are in the trash" "m2 m3" "$(cd "$HOME/.local/share/Trash/files" && echo m*)"
 
 # A file too big for the filesystem of the trash, into which it is copied.
 head -c 3000000 /dev/urandom > big
