@@ -2,7 +2,10 @@
 # Names that the ANSI code page cannot hold, passed as a user would: through
 # wine from a UTF-8 shell, and in UTF-16 through a launcher that calls
 # CreateProcessW. Such a name is refused in its place, and nothing else in
-# its folder is touched: what is on disk is checked, not only the line.
+# its folder is touched: what is on disk is checked, not only the line. So
+# is a name whose whole full path, current folder included, the code page
+# cannot hold, and a pattern that resolution would widen; and what a name
+# names is what moves, by the item's identity rather than by its name.
 # Usage: wine_names.sh binlo.exe folder-of-test-programs
 set -u
 exe=$1
