@@ -114,9 +114,11 @@ a.txt ... Deleted(Moved)$cr
 done
 
 # The ANSI services take a full path of MAX_PATH (260) characters with its
-# NUL at most. Beyond that, Wine's full-path service still resolved a short
-# name in a deep folder, and the find service then found nothing: the line
-# said "Not Exist" of an item that was there.
+# NUL at most, as Windows documents them. The path built in UTF-16 has no
+# such limit, and beyond it the find service found nothing: the line said
+# "Not Exist" of an item that was there. (Wine's ANSI find service takes one
+# character more than documented; its ANSI full-path service refused longer
+# paths with 206 by itself.)
 fresh_case "mkdir -p $(printf 'd%.0s' {1..100})/$(printf 'd%.0s' {1..100})/e"
 cd ./d*/d* || exit 1
 folder="Z:${PWD//\//\\}\\"
