@@ -101,8 +101,9 @@ for mode in wine launcher; do
     check "what does not match stays ($mode)" "$(printf '.\n./b.dat')" "$(listing)"
 done
 
-# What was moved is told by identity: once a.txt is gone, the system's
-# lookup answers a.txt with A.txt beside it, which is not the item.
+# What was moved is told by identity: once a.txt is gone, Wine's lookup,
+# which falls back to any case in a Linux folder that tells case apart,
+# answers a.txt with A.txt, which is not the item.
 for mode in wine launcher; do
     fresh_case "echo a > a.txt && echo A > A.txt"
     if [ "$mode" = wine ]; then transcript=$(run a.txt); else transcript=$(launch "binlo.exe a.txt"); fi
