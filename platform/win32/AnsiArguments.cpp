@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/CommandLine.h"
+#include "platform/win32/AnsiConversion.h"
 
 namespace {
 
@@ -14,13 +15,6 @@ bool IsLeadByte(unsigned char byte)
     return IsDBCSLeadByte(byte) != FALSE;
 }
 
-// Best fit must stay off, or a look-alike would pass for the character; a
-// UTF-8 code page takes no such flag and converts every valid character.
-DWORD NoBestFit()
-{
-    return GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-}
-
 std::u16string WideCommandLine()
 {
     std::u16string line;
@@ -29,34 +23,9 @@ std::u16string WideCommandLine()
     return line;
 }
 
-std::string ToAnsi(const std::wstring& text)
-{
-    int units = static_cast<int>(text.size());
-    int size = units == 0 ? 0 : WideCharToMultiByte(CP_ACP, NoBestFit(), text.data(), units, nullptr, 0, nullptr, nullptr);
-    std::string ansi(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_ACP, NoBestFit(), text.data(), units, &ansi[0], size, nullptr, nullptr);
-    return ansi;
-}
-
-std::wstring FromAnsi(const std::string& ansi)
-{
-    int bytes = static_cast<int>(ansi.size());
-    int size = bytes == 0 ? 0 : MultiByteToWideChar(CP_ACP, 0, ansi.data(), bytes, nullptr, 0);
-    std::wstring text(size > 0 ? static_cast<size_t>(size) : 0, L'\0');
-    if (size > 0)
-        MultiByteToWideChar(CP_ACP, 0, ansi.data(), bytes, &text[0], size);
-    return text;
-}
-
-// Exact only when the ANSI form converts back to the same UTF-16 text: a
-// default character, or a unit that could not be converted, would not.
 AnsiArgument Convert(const std::u16string& text)
 {
-    std::wstring wide(text.begin(), text.end());
-    std::string ansi = ToAnsi(wide);
-    bool exact = FromAnsi(ansi) == wide;
-    return {std::move(ansi), exact};
+    return ToAnsi(std::wstring(text.begin(), text.end()));
 }
 
 }  // namespace

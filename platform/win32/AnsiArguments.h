@@ -3,15 +3,13 @@
 // a dot, a backslash or a double quote of the system's best fit.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include <windows.h>
 
-struct AnsiArgument {
-    std::string text;
-    bool exact;
-};
+#include "platform/win32/AnsiConversion.h"
+
+using AnsiArgument = AnsiText;
 
 // The arguments the command line splitting rules give to the ANSI command
 // line; when a character of the command line has no exact ANSI form, those

@@ -1,7 +1,10 @@
 add_library(binlo_platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/AnsiArguments.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnsiConversion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AnswerNo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Find.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FullPath.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ItemIdentity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Notice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellErrors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellOperation.cpp

@@ -14,9 +14,16 @@
 int RecycleShellOperation(LPSHFILEOPSTRUCTA request);
 #define SHFileOperationA RecycleShellOperation
 
-// Wine's full-path service can fail without setting the last-error code, so
-// the reason reported would be whatever the thread held before. This one
-// always leaves a reason when it returns zero, and refuses an argument that
-// the ANSI code page could not hold exactly.
+// The system's ANSI full path is converted with best fit, current folder
+// included, and may change a pattern's last component. This one builds the
+// path in UTF-16 and gives its exact ANSI form, or zero with a reason in the
+// last-error code: 1113 for a name whose argument or whose full path the
+// ANSI code page cannot hold exactly, 123 for a pattern that resolution
+// would change. Wine's own service can fail without giving a reason.
 DWORD CheckedFullPathName(LPCSTR name, DWORD bufferLength, LPSTR buffer, LPSTR* filePart);
 #define GetFullPathNameA CheckedFullPathName
+
+// Whether a full path names anything; "." and "..", which the system's find
+// service counts among a pattern's matches, do not count.
+HANDLE CheckedFindFirstFile(LPCSTR path, LPWIN32_FIND_DATAA found);
+#define FindFirstFileA CheckedFindFirstFile

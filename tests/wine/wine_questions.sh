@@ -39,6 +39,29 @@ check "the current folder" "$banner
 . ... $not_moved
 #255" "$(cd here && run .)"
 check "the current folder stays" "keep" "$(cat here/inside)"
+
+# The window on top belongs to another program, which has hung. The shell's
+# question must not wait on it: the run ends by itself, as before.
+: >"$root/hung"
+"$here/run-in-wine.sh" "$tools/hung_window.exe" >"$root/hung" 2>&1 &
+for _ in $(seq 600); do grep -q hung "$root/hung" && break; sleep 0.1; done
+check "the current folder under a hung window on top" "$banner
+. ... $not_moved
+#255" "$(cd here && run .)"
+check "the current folder stays under it" "keep" "$(cat here/inside)"
+
+# Wine, unlike Windows, does not refuse to move a folder in use: ".." is
+# moved, as the README says.
+mkdir -p parent/sub
+check "the parent folder under Wine" "$banner
+.. ... Deleted(Moved)$cr
+#0" "$(cd parent/sub && run ..)"
+check_true "the parent folder is in the trash" test -d "$HOME/.local/share/Trash/files/parent/sub"
+
+# Nothing waits on a fifo either: the run ends, and the fifo stays.
+mkfifo fifo
+check "a fifo ends its run" "#255" "$(run fifo | tail -n 1)"
+check_true "the fifo stays" test -p fifo
 stop_wine
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -67,6 +90,19 @@ check "a folder on another filesystem" "$banner
 folder ... $not_moved
 #255" "$(cat "$root/other.transcript")"
 check "the folder on the other filesystem stays" "keep" "$(cat "$root/other.left")"
+
+# A match of a wildcard that cannot be moved does not keep the others: the
+# shell stops a request at the first item it cannot move, and Wine's shell
+# was seen to take the matches in name order, so a single request for "m*"
+# left m2 and m3 behind m1, the folder on a filesystem of its own.
+mkdir -p matches/m1 matches/m2 matches/m3
+# shellcheck disable=SC2016  # both run inside the namespace, which expands them
+in_namespace 'mount -t tmpfs tmpfs matches/m1' '(cd matches && run "m*") >"$root/matches.transcript"'
+check "a wildcard with a match on another filesystem" "$banner
+m* ... $not_moved
+#255" "$(cat "$root/matches.transcript")"
+check "only the match that cannot be moved stays" "m1" "$(ls matches)"
+check "the other matches are in the trash" "m2 m3" "$(cd "$HOME/.local/share/Trash/files" && echo m*)"
 
 # A file too big for the filesystem of the trash, into which it is copied.
 head -c 3000000 /dev/urandom > big
