@@ -30,12 +30,11 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
 }
 
-build_and_test() {  # build folder, extra CMake arguments...
-    local folder=$1
-    shift
-    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DBINLO_WERROR=ON "$@" >/dev/null
-    cmake --build "$folder" -j "$(nproc)"
-    ctest --test-dir "$folder" --output-on-failure -j "$(nproc)"
+# Each configuration is a preset of CMakePresets.json, built in build/<preset>.
+build_and_test() {  # preset
+    cmake --preset "$1" >/dev/null
+    cmake --build --preset "$1" -j "$(nproc)"
+    ctest --preset "$1" -j "$(nproc)"
 }
 
 # The Windows build needs the cross toolchain, Wine (32-bit), a display for
@@ -49,8 +48,8 @@ install_packages "${packages[@]}"
 # Every script of ours, and what each sources, stays clean.
 shellcheck -x tests/e2e/*.sh tests/wine/*.sh tests/*.sh bench/*.sh run.sh test.sh .ci/run \
     share/bash-completion/completions/binlo
-build_and_test build/normal
-build_and_test build/sanitize -DBINLO_SANITIZE=ON
+build_and_test normal
+build_and_test sanitize
 
 # The Debian package, from a user's build: the program alone, in Release,
 # configured afresh with Debian's build flags, bindnow included, in the
@@ -59,8 +58,8 @@ rm -rf build/package
 (
     export DEB_BUILD_MAINT_OPTIONS=hardening=+all
     eval "$(dpkg-buildflags --export=sh)"
-    cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DBINLO_WERROR=ON >/dev/null
-    cmake --build build/package -j "$(nproc)"
+    cmake --preset package >/dev/null
+    cmake --build --preset package -j "$(nproc)"
 )
 tests/packages.sh deb build/package
 
@@ -78,19 +77,15 @@ if [ "$(id -u)" -eq 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386;
     apt-get update -qq
 fi
 if can_install "${fuzz_packages[@]}"; then
-    cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=ON -DBINLO_WERROR=ON \
-        -DBINLO_FUZZ=ON -DBINLO_FUZZ_SECONDS=30 >/dev/null
-    cmake --build build/fuzz --target command_line_fuzz -j "$(nproc)"
-    ctest --test-dir build/fuzz --output-on-failure -R command_line_fuzz
+    build_and_test fuzz
 fi
 # The Windows zip needs only the cross toolchain.
 if can_install g++-mingw-w64-i686; then
-    cmake -S . -B build/win32z -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake -DBINLO_WERROR=ON >/dev/null
-    cmake --build build/win32z -j "$(nproc)"
-    tests/packages.sh zip build/win32z
+    cmake --preset win32-zip >/dev/null
+    cmake --build --preset win32-zip -j "$(nproc)"
+    tests/packages.sh zip build/win32-zip
 fi
 if can_install "${windows_packages[@]}"; then
-    build_and_test build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake \
-        -DBINLO_POSIX_PROGRAM="$PWD/build/normal/binlo"
+    build_and_test win32
     file build/win32/binlo.exe
 fi
