@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -27,15 +29,28 @@ TEST(WildcardTest, MatchesOnlyStarAndQuestionMark)
         EXPECT_EQ(MatchesWildcard(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
 }
 
+// The working folder is held as a look holds an item's folder.
 class ListMatchesTest : public TempHome {
 protected:
-    static std::vector<std::string> Paths(const Matches& matches)
+    void SetUp() override
     {
-        std::vector<std::string> paths;
-        for (uint32_t start : matches.starts)
-            paths.push_back(MatchPath(matches, start));
-        return paths;
+        TempHome::SetUp();
+        folder_ = open(work_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folder_, 0);
     }
+    void TearDown() override
+    {
+        close(folder_);
+        TempHome::TearDown();
+    }
+    static std::vector<std::string> Names(const Matches& matches)
+    {
+        std::vector<std::string> names;
+        for (uint32_t start : matches.starts)
+            names.push_back(matches.names.c_str() + start);
+        return names;
+    }
+    int folder_ = -1;
 };
 
 TEST_F(ListMatchesTest, ListsTheMatchesInByteOrder)
@@ -44,10 +59,9 @@ TEST_F(ListMatchesTest, ListsTheMatchesInByteOrder)
         MakeFile(Work(name));
     mkdir(Work("folder.log").c_str(), 0700);
     Matches matches;
-    ASSERT_EQ(ListMatches(Work("*.log"), &matches), 0);
-    EXPECT_EQ(Paths(matches), (std::vector<std::string>{Work("B.log"), Work("a.log"), Work("b.log"),
-                                                        Work("folder.log"), Work("\xa3.log")}));
-    ASSERT_EQ(ListMatches(Work("*.none"), &matches), 0);
+    ASSERT_EQ(ListMatches(folder_, "*.log", &matches), 0);
+    EXPECT_EQ(Names(matches), (std::vector<std::string>{"B.log", "a.log", "b.log", "folder.log", "\xa3.log"}));
+    ASSERT_EQ(ListMatches(folder_, "*.none", &matches), 0);
     EXPECT_TRUE(matches.starts.empty());
 }
 
@@ -65,13 +79,13 @@ TEST_F(ListMatchesTest, ReportsAListingThatCannotBeRead)
     for (const Case& c : cases) {
         FailSystemCall(c.call, c.nth, c.error);
         Matches matches;
-        EXPECT_EQ(ListMatches(Work("f*"), &matches), c.error) << c.nth;
+        EXPECT_EQ(ListMatches(folder_, "f*", &matches), c.error) << c.nth;
         EXPECT_TRUE(matches.starts.empty() && matches.names.empty()) << c.nth;
         ClearSystemCallFailures();
     }
     Matches matches;
     FailSystemCall(SystemCall::Closedir, 1, EIO);
-    EXPECT_EQ(ListMatches(Work("f*"), &matches), 0);
+    EXPECT_EQ(ListMatches(folder_, "f*", &matches), 0);
     EXPECT_EQ(matches.starts.size(), 5u);
 }
 
