@@ -4,6 +4,5 @@
 #include <string>
 
 // 0 with the path of the folder open as `fd`, or the errno of the failure.
-// Read from /proc where it is mounted, and from the kernel's own current
-// folder for a moment where it is not.
+// Read from /proc where it is mounted, and found by a climb where it is not.
 int FolderPathOf(int fd, std::string* path);

@@ -185,9 +185,4 @@ ssize_t readlinkat(int dir, const char* path, char* buffer, size_t size)
     return FailsNow(SystemCall::Readlinkat) ? -1 : ::readlinkat(dir, path, buffer, size);
 }
 
-int fchdir(int fd)
-{
-    return FailsNow(SystemCall::Fchdir) ? -1 : ::fchdir(fd);
-}
-
 }  // namespace sys

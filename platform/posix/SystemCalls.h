@@ -34,7 +34,6 @@ enum class SystemCall {
     Fstatfs,
     Fgetxattr,
     Readlinkat,
-    Fchdir,
     Count
 };
 
@@ -71,6 +70,5 @@ int sync_file_range(int fd, off_t offset, off_t size, unsigned flags);
 int fstatfs(int fd, struct statfs* status);
 ssize_t fgetxattr(int fd, const char* name, void* value, size_t size);
 ssize_t readlinkat(int dir, const char* path, char* buffer, size_t size);
-int fchdir(int fd);
 
 }  // namespace sys

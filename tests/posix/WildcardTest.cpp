@@ -23,7 +23,15 @@ TEST(WildcardTest, MatchesOnlyStarAndQuestionMark)
         {"a?c", "abc", true},     {"a?c", "ac", false},       {"*.txt", "notes.txt", true},
         {"*.txt", "notes.txt.gz", false}, {"a*b*c", "aXbYbZc", true}, {"a*b*c", "aXbYbZ", false},
         {"[ab]", "a", false},     {"[ab]", "[ab]", true},     {"\\*", "\\x", true},
-        {"", "", true},           {"*", "", true},
+        {"", "", true},           {"*", "", true},            {"*", "*abc", true},
+        // "?" stands for one character of UTF-8, and a byte that is not
+        // valid UTF-8 for one character of its own.
+        {"caf?", "caf\xc3\xa9", true},             {"caf??", "caf\xc3\xa9", false},
+        {"?", "\xe2\x82\xac", true},              {"?", "\xf0\x9f\x98\x80", true},
+        {"caf?", "caf\xa3", true},                  {"??", "\xe2\x82", true},
+        {"?", "\xc0\xaf", false},                  {"?", "\xed\xa0\x80", false},
+        {"*?", "\xc3\xa9", true},                  {"*??", "\xc3\xa9", false},
+        {"*\xa9", "\xc3\xa9", false},             {"*\xa9", "x\xa9", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MatchesWildcard(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;

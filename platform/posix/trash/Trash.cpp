@@ -191,7 +191,10 @@ int TopdirFromTable(const Item& item, Topdir* topdir)
 
 // Where the table cannot be read (no /proc) or names a covered mount point,
 // the top folder is found from the item's folder itself: ".." leads up
-// through the mount until it leaves it, or stands still at the root.
+// through the mount until it leaves it, or stands still at the root. A
+// mount's top that a later mount covers cannot be reached, since ".." into
+// it goes on into the mount on top; its items have no trash we could reach
+// and stay where they are.
 int ClimbToTopdir(const Item& item, Topdir* topdir)
 {
     int here = sys::openat(item.parentFd, ".", TopFlags);
@@ -218,6 +221,11 @@ int ClimbToTopdir(const Item& item, Topdir* topdir)
         hereIdentity = upIdentity;
         error = ELOOP;
     }
+    bool top = false;
+    if (error == 0)
+        error = IsTopOfItsMount(here, &top);
+    if (error == 0 && !top)
+        error = EXDEV;
     if (error == 0)
         error = FolderPathOf(here, &topdir->path);
     if (error != 0) {
