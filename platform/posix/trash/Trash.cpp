@@ -254,6 +254,41 @@ int TopdirOf(Item* item)
     return 0;
 }
 
+// The path of the last item's folder, kept while it still names that very
+// folder: one lstat of it costs less than asking the kernel for the path
+// again, and a folder renamed or swapped for a link since is asked afresh.
+struct KnownFolder {
+    FileIdentity identity;
+    std::string path;
+};
+KnownFolder lastFolder;
+
+int PathOfFolder(int folder, FileIdentity identity, std::string* path)
+{
+    struct stat status;
+    if (!lastFolder.path.empty() && lastFolder.identity == identity &&
+        sys::fstatat(AT_FDCWD, lastFolder.path.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        IdentityOf(status) == identity) {
+        *path = lastFolder.path;
+        return 0;
+    }
+    lastFolder = KnownFolder();
+    if (int error = FolderPathOf(folder, path))
+        return error;
+    lastFolder = {identity, *path};
+    return 0;
+}
+
+int RefuseBusyDirectory(const Item& item)
+{
+    bool busy = false;
+    if (int error = IsBusyDirectory(item.identity, &busy))
+        return error;
+    return busy ? EBUSY : 0;
+}
+
+// The current folder and those above it are refused before anything else
+// is learnt of them: the root, say, may have no mount top to be found.
 int DescribeItem(int folder, const std::string& name, Item* item)
 {
     item->name = name;
@@ -263,10 +298,12 @@ int DescribeItem(int folder, const std::string& name, Item* item)
         return errno;
     item->identity = IdentityOf(status);
     item->isDirectory = S_ISDIR(status.st_mode);
+    if (int error = RefuseBusyDirectory(*item))
+        return error;
     FileIdentity parent;
     if (int error = MountAndIdentityOf(folder, "", AT_EMPTY_PATH, &item->parentMount, &parent))
         return error;
-    if (int error = FolderPathOf(folder, &item->parentPath))
+    if (int error = PathOfFolder(folder, parent, &item->parentPath))
         return error;
     item->path = JoinPath(item->parentPath, name);
     if (int error = LoadAncestry(folder, parent, &item->parent))
@@ -337,14 +374,6 @@ int IsOnHomeTrashMount(const Item& item, bool* onHome)
     return 0;
 }
 
-int RefuseBusyDirectory(const Item& item)
-{
-    bool busy = false;
-    if (int error = IsBusyDirectory(item.identity, &busy))
-        return error;
-    return busy ? EBUSY : 0;
-}
-
 // Nothing is ever copied across filesystems, and nothing is erased. The home
 // trash is opened, or made, only for items on its mount, so a home that
 // cannot take them never stands in the way of an item elsewhere.
@@ -372,8 +401,6 @@ int TrashItemIn(int folder, const std::string& name)
     Item item;
     if (int error = DescribeItem(folder, name, &item))
         return error;
-    if (int error = RefuseBusyDirectory(item))
-        return error;
     for (int preparation = 1;; ++preparation) {
         int error = MoveToItsTrash(item);
         if (error != TrashWasRemoved)
@@ -388,6 +415,7 @@ void ForgetTrashesAndMounts()
     ForgetTrashDirectories();
     ForgetMountPoints();
     lastTopdir.reset();
+    lastFolder = KnownFolder();
     mountTableReread = false;
     ForgetAncestry();
     ForgetBusyDirectories();
