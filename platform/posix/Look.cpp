@@ -2,10 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <unistd.h>
 
 #include "platform/posix/FolderPath.h"
 #include "platform/posix/Paths.h"
