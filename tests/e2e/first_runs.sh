@@ -15,7 +15,7 @@ fi
 trash=$HOME/.local/share/Trash
 
 wait_for() {  # test arguments...
-    for _ in $(seq 300); do test "$@" && return; sleep 0.01; done
+    for _ in $(seq 1000); do test "$@" && return; sleep 0.01; done
 }
 
 # Where the second run is held: before it names its info file, or before it
@@ -26,11 +26,11 @@ for held in linkat renameat2; do
     echo "goes by $held" > "goes-$held.txt"
     # The first run's move is refused, after a pause in which the second
     # run opens the trash the first has made.
-    strace -qq -o /dev/null -e trace=renameat2 -e inject=renameat2:error=EACCES:delay_enter=1000000 \
+    strace -qq -o /dev/null -e trace=renameat2 -e inject=renameat2:error=EACCES:delay_enter=2000000 \
         "$binlo" stays.txt > "$root/first" &
     first=$!
     wait_for -e "$trash/info/stays.txt.trashinfo"
-    strace -qq -o /dev/null -e trace="$held" -e inject="$held:delay_enter=2500000:when=1" \
+    strace -qq -o /dev/null -e trace="$held" -e inject="$held:delay_enter=4000000:when=1" \
         "$binlo" "goes-$held.txt" > "$root/second" &
     wait $first
     wait

@@ -50,7 +50,7 @@ traced() {  # inject, arguments...
 }
 
 wait_for() {  # test arguments...
-    for _ in $(seq 300); do test "$@" && return; sleep 0.01; done
+    for _ in $(seq 1000); do test "$@" && return; sleep 0.01; done
 }
 
 info_path() {  # trashed name
@@ -85,7 +85,7 @@ swap_after_look() {  # what, folder under shared/, where the link leads, name
     own "mine" "$folder/$name"
     own "later $what" later.txt
     traced write:delay_exit=2000000:when=4 /V "$folder/$name" later.txt > "$root/transcript" &
-    for _ in $(seq 300); do grep -q "$name ... /" "$root/transcript" && break; sleep 0.01; done
+    for _ in $(seq 1000); do grep -q "$name ... /" "$root/transcript" && break; sleep 0.01; done
     mv "$folder" "$folder.old" && ln -s "$target" "$folder"
     wait
     check "the lines, $what" "$banner
