@@ -328,7 +328,8 @@ int RefuseTrashOrAround(const Item& item)
 
 // Another run that made a trash and then found no use for it takes away
 // what it made, and cannot know that we found the trash meanwhile; a move
-// that fails for a trash so removed is tried again in a trash prepared
+// that fails for a trash so removed (the kernel says ENOENT, or on ext4
+// EPERM, for a folder that is gone) is tried again in a trash prepared
 // afresh, as the first to find none would make it.
 constexpr int TrashWasRemoved = -1;
 constexpr int MostPreparations = 8;
@@ -339,7 +340,7 @@ int MoveIntoChecked(TrashDirectory* trash, const Item& item)
     int error = RefuseTrashOrAround(item);
     if (error == 0)
         error = MoveInto(*trash, item);
-    if (error == ENOENT && ForgetTrashIfRemoved(trash))
+    if (error != 0 && ForgetTrashIfRemoved(trash))
         return TrashWasRemoved;
     if (error != 0) {
         DropUnusedTrash(trash);
