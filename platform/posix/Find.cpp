@@ -9,6 +9,7 @@
 
 #include "platform/Platform.h"
 #include "platform/posix/LastError.h"
+#include "platform/posix/Look.h"
 #include "platform/posix/NamedItems.h"
 #include "platform/posix/Paths.h"
 #include "platform/posix/SystemCalls.h"
@@ -23,28 +24,29 @@ struct Search {
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 
-void Describe(const std::string& path, const struct stat& status, WIN32_FIND_DATAA* findData)
+void Describe(std::string_view name, const struct stat& status, WIN32_FIND_DATAA* findData)
 {
     std::memset(findData, 0, sizeof *findData);
     findData->dwFileAttributes = S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
     uint64_t size = static_cast<uint64_t>(status.st_size);
     findData->nFileSizeHigh = static_cast<DWORD>(size >> 32);
     findData->nFileSizeLow = static_cast<DWORD>(size);
-    std::string_view name = LastComponent(path);
     std::memcpy(findData->cFileName, name.data(), std::min<size_t>(name.size(), MAX_PATH - 1));
 }
 
 // The first match is enough to tell that something exists, so a pattern
 // over a large folder is tested without holding its matches.
+// The entry is looked for in the folder that the look at the name holds.
 int FindEntry(const char* name, std::string* found, struct stat* status)
 {
+    const Look& look = LookFor(name);
     NameDenotes denotes;
-    if (int error = WhatNameDenotes(name, &denotes))
+    if (int error = WhatNameDenotes(name, look, &denotes))
         return error;
     if (denotes == NameDenotes::Matches)
-        return FirstMatch(name, found, status);
-    *found = name;
-    return sys::fstatat(AT_FDCWD, name, status, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+        return FirstMatch(look.folder, look.name, found, status);
+    *found = LastComponent(name);
+    return sys::fstatat(look.folder, look.name.c_str(), status, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
 Search* NewSearch(const char* name, WIN32_FIND_DATAA* findData, int* error)

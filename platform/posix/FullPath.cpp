@@ -7,9 +7,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/Platform.h"
 #include "platform/posix/LastError.h"
+#include "platform/posix/Look.h"
 #include "platform/posix/Paths.h"
 #include "platform/posix/SystemCalls.h"
 
@@ -99,10 +101,29 @@ int AbsolutePathOf(const char* name, std::string* full)
     return 0;
 }
 
+namespace {
+
+// The look at the name is taken here, where the name is still as the user
+// gave it: the existence test and the move that follow for this full path
+// work from the folder it holds.
+int FullPathAndLook(const char* name, std::string* full)
+{
+    try {
+        if (int error = AbsolutePathOf(name, full))
+            return error;
+        TakeLook(name, *full);
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
+}
+
+}  // namespace
+
 DWORD GetFullPathNameA(LPCSTR name, DWORD bufferLength, LPSTR buffer, LPSTR* filePart)
 {
     std::string full;
-    if (int error = AbsolutePathOf(name, &full)) {
+    if (int error = FullPathAndLook(name, &full)) {
         SetLastError(static_cast<DWORD>(error));
         return 0;
     }

@@ -26,13 +26,15 @@ Decision lastFound;
 // other reason lstat gives, such as a folder that may not be searched, is
 // the answer, since the matches would be looked for in that same folder.
 // A name without wildcards needs no look here: it can only be itself.
-int Decide(const char* name, NameDenotes* denotes)
+int Decide(const Look& look, NameDenotes* denotes)
 {
     *denotes = NameDenotes::Itself;
-    if (!HasWildcard(name))
+    if (look.error != 0)
+        return look.error;
+    if (!HasWildcard(look.name))
         return 0;
     struct stat status;
-    if (sys::fstatat(AT_FDCWD, name, &status, AT_SYMLINK_NOFOLLOW) == 0)
+    if (sys::fstatat(look.folder, look.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
         return 0;
     if (errno != ENOENT)
         return errno;
@@ -42,11 +44,11 @@ int Decide(const char* name, NameDenotes* denotes)
 
 }  // namespace
 
-int WhatNameDenotes(const char* name, NameDenotes* denotes)
+int WhatNameDenotes(const char* name, const Look& look, NameDenotes* denotes)
 {
     lastFound.held = false;
-    int error = Decide(name, denotes);
-    if (error == 0 && HasWildcard(name)) {
+    int error = Decide(look, denotes);
+    if (error == 0 && HasWildcard(look.name)) {
         lastFound.name = name;
         lastFound.denotes = *denotes;
         lastFound.held = true;
@@ -59,12 +61,12 @@ int WhatNameDenotes(const char* name, NameDenotes* denotes)
 // be moved as the files its wildcards match, which the user never named; so
 // the move of the name just tested acts on what the test found, and only a
 // name not just tested is looked at afresh.
-int WhatNameDenotedWhenFound(const char* name, NameDenotes* denotes)
+int WhatNameDenotedWhenFound(const char* name, const Look& look, NameDenotes* denotes)
 {
     bool held = lastFound.held && lastFound.name == name;
     lastFound.held = false;
     if (!held)
-        return Decide(name, denotes);
+        return Decide(look, denotes);
     *denotes = lastFound.denotes;
     return 0;
 }

@@ -1,7 +1,9 @@
 add_library(binlo_platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Find.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FolderPath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FullPath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LastError.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Look.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Message.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NamedItems.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Notice.cpp

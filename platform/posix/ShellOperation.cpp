@@ -1,12 +1,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 
 #include "platform/Platform.h"
-#include "platform/posix/FullPath.h"
 #include "platform/posix/LastError.h"
+#include "platform/posix/Look.h"
 #include "platform/posix/NamedItems.h"
 #include "platform/posix/Wildcard.h"
 #include "platform/posix/trash/Trash.h"
@@ -14,56 +15,57 @@
 namespace {
 
 // Running out of memory fails the one match, as any other error would.
-int TrashMatch(const Matches& matches, uint32_t start)
+int TrashMatch(int folder, const Matches& matches, uint32_t start)
 {
     try {
-        return TrashItem(MatchPath(matches, start));
+        return TrashItemIn(folder, matches.names.c_str() + start);
     } catch (const std::bad_alloc&) {
         return ENOMEM;
     }
 }
 
 // Each match is an item of its own: one that cannot be moved keeps none of
-// the others from going, and the first failure is the one reported.
-int TrashMatches(const std::string& pattern)
+// the others from going, and the first failure is the one reported. All are
+// taken from the folder the look holds, however its path changes meanwhile.
+int TrashMatches(const Look& look)
 {
     Matches matches;
-    if (int error = ListMatches(pattern, &matches))
+    if (int error = ListMatches(look.folder, look.name, &matches))
         return error;
     if (matches.starts.empty())
         return ENOENT;
     int firstError = 0;
     for (uint32_t start : matches.starts) {
-        int error = TrashMatch(matches, start);
+        int error = TrashMatch(look.folder, matches, start);
         if (firstError == 0)
             firstError = error;
     }
     return firstError;
 }
 
-// The callers hand over full paths; a relative one is resolved as the
-// full-path service would.
+// The callers hand over full paths, and the look the full-path service took
+// for the path serves; a name not looked at is looked at now, a relative one
+// from the current folder.
 int TrashNamedItems(const char* name)
 {
-    std::string full = name;
-    if (name[0] != '/') {
-        if (int error = AbsolutePathOf(name, &full))
-            return error;
-    }
+    const Look& look = LookFor(name);
     NameDenotes denotes;
-    if (int error = WhatNameDenotedWhenFound(full.c_str(), &denotes))
+    if (int error = WhatNameDenotedWhenFound(name, look, &denotes))
         return error;
-    return denotes == NameDenotes::Matches ? TrashMatches(full) : TrashItem(full);
+    return denotes == NameDenotes::Matches ? TrashMatches(look) : TrashItemIn(look.folder, look.name);
 }
 
 // Running out of memory is an error like any other, reported on the line;
-// nothing that could not be allocated has been moved.
+// nothing that could not be allocated has been moved. No exception ends the
+// run: the names after this one are still handled.
 int TrashListedName(const char* name)
 {
     try {
         return TrashNamedItems(name);
     } catch (const std::bad_alloc&) {
         return ENOMEM;
+    } catch (const std::exception&) {
+        return EIO;
     }
 }
 

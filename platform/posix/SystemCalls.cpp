@@ -142,9 +142,20 @@ char* realpath(const char* path, char* resolved)
     return FailsNow(SystemCall::Realpath) ? nullptr : ::realpath(path, resolved);
 }
 
-DIR* opendir(const char* path)
+DIR* opendirat(int dir, const char* path)
 {
-    return FailsNow(SystemCall::Opendir) ? nullptr : ::opendir(path);
+    if (FailsNow(SystemCall::Opendir))
+        return nullptr;
+    int fd = ::openat(dir, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    DIR* listing = ::fdopendir(fd);
+    if (listing == nullptr) {
+        int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return listing;
 }
 
 dirent* readdir(DIR* listing)
@@ -203,6 +214,11 @@ int fstatfs(int fd, struct statfs* status)
 ssize_t fgetxattr(int fd, const char* name, void* value, size_t size)
 {
     return FailsNow(SystemCall::Fgetxattr) ? -1 : ::fgetxattr(fd, name, value, size);
+}
+
+ssize_t readlinkat(int dir, const char* path, char* buffer, size_t size)
+{
+    return FailsNow(SystemCall::Readlinkat) ? -1 : ::readlinkat(dir, path, buffer, size);
 }
 
 }  // namespace sys

@@ -33,6 +33,7 @@ enum class SystemCall {
     SyncFileRange,
     Fstatfs,
     Fgetxattr,
+    Readlinkat,
     Count
 };
 
@@ -60,7 +61,8 @@ int unlinkat(int dir, const char* path, int flags);
 int mkdirat(int dir, const char* path, mode_t mode);
 char* getcwd(char* buffer, size_t size);
 char* realpath(const char* path, char* resolved);
-DIR* opendir(const char* path);
+// The folder `path` relative to `dir`, opened for listing.
+DIR* opendirat(int dir, const char* path);
 // Null with errno 0 at the end of the listing, with errno set on a failure.
 dirent* readdir(DIR* listing);
 int closedir(DIR* listing);
@@ -72,5 +74,6 @@ int fdatasync(int fd);
 int sync_file_range(int fd, off_t offset, off_t size, unsigned flags);
 int fstatfs(int fd, struct statfs* status);
 ssize_t fgetxattr(int fd, const char* name, void* value, size_t size);
+ssize_t readlinkat(int dir, const char* path, char* buffer, size_t size);
 
 }  // namespace sys

@@ -18,12 +18,37 @@ bool HasWildcard(std::string_view name)
 
 namespace {
 
-// Classic greedy matching with one backtrack point for the latest "*".
+// The length of the character at the start of `text`: a name is read as
+// UTF-8, the user's character encoding in practice, and a byte that does
+// not begin a valid sequence counts as a character of its own.
+size_t CharacterLength(std::string_view text)
+{
+    unsigned char lead = static_cast<unsigned char>(text[0]);
+    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || length > text.size())
+        return 1;
+    for (size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            return 1;
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
+    unsigned char second = static_cast<unsigned char>(text[1]);
+    bool invalid = (length == 2 && lead < 0xC2) || (length == 3 && lead == 0xE0 && second < 0xA0) ||
+                   (length == 3 && lead == 0xED && second >= 0xA0) || (length == 4 && lead == 0xF0 && second < 0x90) ||
+                   (length == 4 && (lead > 0xF4 || (lead == 0xF4 && second >= 0x90)));
+    return invalid ? 1 : length;
+}
+
+// Classic greedy matching with one backtrack point for the latest "*"; "?"
+// and "*" step over whole characters, as they do on Windows.
 bool MatchesFrom(std::string_view pattern, std::string_view name)
 {
     size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+        if (p < pattern.size() && pattern[p] == '?') {
+            ++p;
+            n += CharacterLength(name.substr(n));
+        } else if (p < pattern.size() && pattern[p] == name[n] && pattern[p] != '*') {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == '*') {
@@ -31,7 +56,8 @@ bool MatchesFrom(std::string_view pattern, std::string_view name)
             starN = n;
         } else if (starP != std::string_view::npos) {
             p = starP + 1;
-            n = ++starN;
+            starN += CharacterLength(name.substr(starN));
+            n = starN;
         } else {
             return false;
         }
@@ -39,11 +65,6 @@ bool MatchesFrom(std::string_view pattern, std::string_view name)
     while (p < pattern.size() && pattern[p] == '*')
         ++p;
     return p == pattern.size();
-}
-
-DIR* OpenDirectory(const std::string& directory)
-{
-    return sys::opendir(directory.empty() ? "." : directory.c_str());
 }
 
 // The next entry that `last` matches, or null: with *error 0 at the end of
@@ -96,14 +117,13 @@ int Collect(DIR* listing, std::string_view last, Matches* matches)
     }
 }
 
-int FirstExisting(DIR* listing, const std::string& directory, std::string_view last, std::string* path,
-                  struct stat* status)
+int FirstExisting(DIR* listing, int folder, std::string_view last, std::string* found, struct stat* status)
 {
     try {
         int error = 0;
         while (const char* name = NextMatch(listing, last, &error)) {
-            *path = JoinPath(directory, name);
-            if (sys::fstatat(AT_FDCWD, path->c_str(), status, AT_SYMLINK_NOFOLLOW) == 0)
+            *found = name;
+            if (sys::fstatat(folder, name, status, AT_SYMLINK_NOFOLLOW) == 0)
                 return 0;
         }
         return error != 0 ? error : ENOENT;
@@ -122,32 +142,25 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name)
     return MatchesFrom(pattern, name);
 }
 
-int ListMatches(const std::string& pattern, Matches* matches)
+int ListMatches(int folder, std::string_view pattern, Matches* matches)
 {
     *matches = Matches();
-    matches->directory = DirectoryPart(pattern);
-    DIR* listing = OpenDirectory(matches->directory);
+    DIR* listing = sys::opendirat(folder, ".");
     if (listing == nullptr)
         return errno;
-    int error = Collect(listing, LastComponent(pattern), matches);
+    int error = Collect(listing, pattern, matches);
     sys::closedir(listing);
     if (error != 0)
         *matches = Matches();
     return error;
 }
 
-std::string MatchPath(const Matches& matches, uint32_t start)
+int FirstMatch(int folder, std::string_view pattern, std::string* name, struct stat* status)
 {
-    return JoinPath(matches.directory, matches.names.c_str() + start);
-}
-
-int FirstMatch(const std::string& pattern, std::string* path, struct stat* status)
-{
-    std::string directory(DirectoryPart(pattern));
-    DIR* listing = OpenDirectory(directory);
+    DIR* listing = sys::opendirat(folder, ".");
     if (listing == nullptr)
         return errno;
-    int error = FirstExisting(listing, directory, LastComponent(pattern), path, status);
+    int error = FirstExisting(listing, folder, pattern, name, status);
     sys::closedir(listing);
     return error;
 }

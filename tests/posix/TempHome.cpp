@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/posix/LastError.h"
+#include "platform/posix/Look.h"
 #include "platform/posix/SystemCalls.h"
 #include "platform/posix/trash/Trash.h"
 
@@ -34,8 +35,9 @@ void TempHome::SetUp()
     ASSERT_EQ(chdir(work_.c_str()), 0);
     // What an earlier test in the same process left behind must not decide
     // this one: the trashes and mounts it learnt, its planned failures, and
-    // the last-error code of its final call.
+    // the last-error code of its final call, and the folder it looked at.
     ForgetTrashesAndMounts();
+    ForgetLook();
     ClearSystemCallFailures();
     SetLastError(0);
 }
@@ -44,6 +46,7 @@ void TempHome::TearDown()
 {
     ClearSystemCallFailures();
     ForgetTrashesAndMounts();
+    ForgetLook();
     if (chdir(previousDirectory_.c_str()) != 0)
         ADD_FAILURE() << "cannot return to " << previousDirectory_;
     std::error_code ignored;

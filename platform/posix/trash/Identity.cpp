@@ -79,3 +79,13 @@ int MountAndIdentityOf(int dir, const char* path, int flags, MountIdentity* moun
     *id = {device, status.stx_ino};
     return 0;
 }
+
+int IsTopOfItsMount(int fd, bool* top)
+{
+    struct statx status;
+    if (sys::statx(fd, "", AT_EMPTY_PATH, STATX_INO, &status) != 0)
+        return errno;
+    *top = (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) == 0 ||
+           (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    return 0;
+}

@@ -46,3 +46,7 @@ bool IsSameMount(const MountIdentity& one, const MountIdentity& other);
 // mount it is reached through; an empty path with AT_EMPTY_PATH in `flags`
 // for `dir` itself.
 int MountAndIdentityOf(int dir, const char* path, int flags, MountIdentity* mount, FileIdentity* id);
+
+// Whether the folder open as `fd` is the top of the mount it is reached
+// through; true where the kernel cannot tell, as before mount ids.
+int IsTopOfItsMount(int fd, bool* top);

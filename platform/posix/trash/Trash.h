@@ -1,5 +1,6 @@
 // The FreeDesktop trash, as the POSIX layer's stand-ins for the Windows
-// services use it: moves an item at an absolute path into the right
+// services use it: moves an item, named by its folder held open and its name
+// there, into the right
 // FreeDesktop trash (the home trash, or the trash of the filesystem that
 // holds it), info file first; returns 0 or the errno of a failure that left
 // the item in place. Everything under this folder speaks the trash's format
@@ -8,10 +9,12 @@
 
 #include <string>
 
+// Moves the entry `name` of the folder open as `folder`; its info file names
+// where it really is, the folder's path as the kernel names it and `name`.
 // Returns 0, or the errno value of a failure that left the item where it
 // was; its info file is removed again, unless the filesystem refuses even
 // that.
-int TrashItem(const std::string& path);
+int TrashItemIn(int folder, const std::string& name);
 
 // The trash code keeps, for the rest of the run, the trashes it prepared and
 // what it learnt of the mounts and of the directories above the items. This

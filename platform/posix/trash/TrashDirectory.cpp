@@ -23,9 +23,22 @@ constexpr int DirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 std::unique_ptr<TrashDirectory> home;
 std::unique_ptr<TrashDirectory> homeWhereabouts;
-std::map<std::string, std::unique_ptr<TrashDirectory>> topdirs;
+// By the identity of the mount's top folder, since a covered mount point
+// and the mount on top of it share one path.
+using TopdirKey = std::pair<dev_t, ino_t>;
+std::map<TopdirKey, std::unique_ptr<TrashDirectory>> topdirs;
 // Our trashes found on each filesystem an item came from, chosen or not.
-std::map<std::string, std::vector<std::unique_ptr<TrashDirectory>>> surveyed;
+std::map<TopdirKey, std::vector<std::unique_ptr<TrashDirectory>>> surveyed;
+
+TopdirKey KeyOf(const Topdir& topdir)
+{
+    return {topdir.identity.device, topdir.identity.inode};
+}
+
+std::string Within(const std::string& parent, const std::string& name)
+{
+    return parent.empty() ? name : parent + "/" + name;
+}
 
 // A HOME that is not an absolute path names no place, and the account's
 // home is used instead.
@@ -145,7 +158,7 @@ int OpenOwnDirectory(int parent, const std::string& parentPath, const std::strin
     if (*fd < 0 && errno == ENOENT) {
         int error = MakePrivateDirectory(parent, name.c_str());
         if (error == 0)
-            created->push_back(parentPath + "/" + name);
+            created->push_back(Within(parentPath, name));
         else if (error != EEXIST)
             return error;
         *fd = sys::openat(parent, name.c_str(), DirectoryFlags | O_NOFOLLOW);
@@ -169,11 +182,16 @@ void Close(TrashDirectory* trash)
     trash->files = trash->info = -1;
 }
 
-// Only empty folders go, so a folder that meanwhile got content stays.
+// Only empty folders go, so a folder that meanwhile got content stays, and
+// with it every folder above it: another run may have found the trash we
+// made and be using it. One that run has yet to fill may still go; it then
+// prepares the trash again (ForgetTrashIfRemoved).
 void RemoveCreated(TrashDirectory* trash)
 {
-    for (auto made = trash->created.rbegin(); made != trash->created.rend(); ++made)
-        sys::unlinkat(AT_FDCWD, made->c_str(), AT_REMOVEDIR);
+    for (auto made = trash->created.rbegin(); made != trash->created.rend(); ++made) {
+        if (sys::unlinkat(trash->base, made->c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+            break;
+    }
     trash->created.clear();
 }
 
@@ -241,25 +259,34 @@ int OpenSharedTrash(int top, const std::string& shared, const std::string& uid, 
     return error;
 }
 
-int OpenTopdirTrash(const std::string& topdir, TrashDirectory* trash)
+std::string PrefixOf(const Topdir& topdir)
 {
-    int top = sys::open(topdir.c_str(), DirectoryFlags);
+    return topdir.path == "/" ? "/" : topdir.path + "/";
+}
+
+// Everything is opened and made from the held top folder, and what is made
+// is recorded relative to it.
+int OpenTopdirTrash(const Topdir& topdir, TrashDirectory* trash)
+{
+    trash->base = sys::openat(topdir.fd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (trash->base < 0)
+        return errno;
+    int top = sys::openat(topdir.fd, ".", DirectoryFlags);
     if (top < 0)
         return errno;
     std::string uid = std::to_string(getuid());
-    std::string prefix = topdir == "/" ? "/" : topdir + "/";
     int fd = -1;
-    int error = OpenSharedTrash(top, prefix + ".Trash", uid, &fd, &trash->created);
-    trash->root = prefix + ".Trash/" + uid;
+    int error = OpenSharedTrash(top, ".Trash", uid, &fd, &trash->created);
+    trash->root = ".Trash/" + uid;
     if (error != 0) {
         RemoveCreated(trash);
-        error = OpenOwnDirectory(top, topdir == "/" ? "" : topdir, ".Trash-" + uid, &fd, &trash->created);
-        trash->root = prefix + ".Trash-" + uid;
+        error = OpenOwnDirectory(top, "", ".Trash-" + uid, &fd, &trash->created);
+        trash->root = ".Trash-" + uid;
     }
     sys::close(top);
     if (error != 0)
         return error;
-    trash->topdir = prefix;
+    trash->topdir = PrefixOf(topdir);
     return PrepareTrash(fd, trash);
 }
 
@@ -322,14 +349,21 @@ bool IsAround(const TrashDirectory& trash, FileIdentity item, FileIdentity paren
 }
 
 // A trash of ours at `path` that may exist without this run having chosen
-// it; nothing is made. One that cannot be reached is none to guard.
-int SurveyTrashAt(const std::string& path, std::vector<std::unique_ptr<TrashDirectory>>* found)
+// it; nothing is made. One that cannot be reached is none to guard, and one
+// that another user owns is none of ours.
+int SurveyTrashAt(int top, const std::string& path, std::vector<std::unique_ptr<TrashDirectory>>* found)
 {
-    int fd = sys::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = sys::openat(top, path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == EACCES ? 0 : errno;
+    struct stat status;
+    int error = sys::fstat(fd, &status) != 0 ? errno : 0;
+    if (error != 0 || status.st_uid != getuid()) {
+        sys::close(fd);
+        return error;
+    }
     auto where = std::make_unique<TrashDirectory>();
-    int error = LearnWhereabouts(fd, true, where.get());
+    error = LearnWhereabouts(fd, true, where.get());
     sys::close(fd);
     if (error == 0)
         found->push_back(std::move(where));
@@ -338,9 +372,15 @@ int SurveyTrashAt(const std::string& path, std::vector<std::unique_ptr<TrashDire
 
 }  // namespace
 
-TrashDirectory* TopdirTrash(const std::string& topdir, int* error)
+TrashDirectory::~TrashDirectory()
 {
-    auto known = topdirs.find(topdir);
+    if (base >= 0)
+        sys::close(base);
+}
+
+TrashDirectory* TopdirTrash(const Topdir& topdir, int* error)
+{
+    auto known = topdirs.find(KeyOf(topdir));
     if (known != topdirs.end())
         return known->second.get();
     auto trash = std::make_unique<TrashDirectory>();
@@ -349,7 +389,7 @@ TrashDirectory* TopdirTrash(const std::string& topdir, int* error)
         RemoveCreated(trash.get());
         return nullptr;
     }
-    return (topdirs[topdir] = std::move(trash)).get();
+    return (topdirs[KeyOf(topdir)] = std::move(trash)).get();
 }
 
 TrashDirectory* HomeTrash(int* error)
@@ -397,19 +437,51 @@ int IsTrashOrAround(FileIdentity item, FileIdentity parent, bool* around)
     return 0;
 }
 
-int SurveyTrashesOn(const std::string& topdir)
+int SurveyTrashesOn(const Topdir& topdir)
 {
-    if (surveyed.count(topdir) != 0)
+    if (surveyed.count(KeyOf(topdir)) != 0)
         return 0;
     std::vector<std::unique_ptr<TrashDirectory>> found;
     std::string uid = std::to_string(getuid());
-    std::string prefix = topdir == "/" ? "/" : topdir + "/";
-    int error = SurveyTrashAt(prefix + ".Trash/" + uid, &found);
+    int error = SurveyTrashAt(topdir.fd, ".Trash/" + uid, &found);
     if (error == 0)
-        error = SurveyTrashAt(prefix + ".Trash-" + uid, &found);
+        error = SurveyTrashAt(topdir.fd, ".Trash-" + uid, &found);
     if (error == 0)
-        surveyed[topdir] = std::move(found);
+        surveyed[KeyOf(topdir)] = std::move(found);
     return error;
+}
+
+namespace {
+
+// The next item prepares this trash afresh.
+void Unprepare(TrashDirectory* trash)
+{
+    if (trash == home.get()) {
+        home.reset();
+        homeWhereabouts.reset();
+        return;
+    }
+    for (auto known = topdirs.begin(); known != topdirs.end(); ++known) {
+        if (known->second.get() == trash) {
+            topdirs.erase(known);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+bool ForgetTrashIfRemoved(TrashDirectory* trash)
+{
+    struct stat files, info;
+    bool removed = (sys::fstat(trash->files, &files) == 0 && files.st_nlink == 0) ||
+                   (sys::fstat(trash->info, &info) == 0 && info.st_nlink == 0);
+    if (!removed)
+        return false;
+    trash->created.clear();
+    Close(trash);
+    Unprepare(trash);
+    return true;
 }
 
 void KeepTrash(TrashDirectory* trash)
@@ -423,17 +495,7 @@ void DropUnusedTrash(TrashDirectory* unused)
         return;
     Close(unused);
     RemoveCreated(unused);
-    if (unused == home.get()) {
-        home.reset();
-        homeWhereabouts.reset();
-        return;
-    }
-    for (auto known = topdirs.begin(); known != topdirs.end(); ++known) {
-        if (known->second.get() == unused) {
-            topdirs.erase(known);
-            return;
-        }
-    }
+    Unprepare(unused);
 }
 
 void ForgetTrashDirectories()

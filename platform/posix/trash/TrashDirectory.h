@@ -3,6 +3,7 @@
 // path can be swapped in between check and use.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 #include <string>
@@ -10,8 +11,20 @@
 
 #include "platform/posix/trash/Identity.h"
 
+// The top folder of a mount, held open: a trash on that filesystem is
+// opened from it, never from its path, which a later mount may cover.
+struct Topdir {
+    std::string path;  // the mount point, as the kernel names it
+    int fd = -1;
+    FileIdentity identity;
+};
+
 struct TrashDirectory {
-    std::string root;    // where it is, so that what was made for it can be taken away again
+    // Where it is, relative to `base` (the held top folder of its mount, or
+    // the current folder for the home trash's absolute path), so that what
+    // was made for it can be taken away again.
+    std::string root;
+    int base = AT_FDCWD;
     std::string topdir;  // the mount point its Path lines are relative to; empty for the home trash
     int files = -1;
     int info = -1;
@@ -23,8 +36,14 @@ struct TrashDirectory {
     // False for the home trash's whereabouts while only the folder it
     // would be made in exists.
     bool exists = true;
-    // The directories made for it, outermost first, until an item is kept in it.
+    // The directories made for it, outermost first, relative to `base`,
+    // until an item is kept in it.
     std::vector<std::string> created;
+
+    TrashDirectory() = default;
+    TrashDirectory(const TrashDirectory&) = delete;
+    TrashDirectory& operator=(const TrashDirectory&) = delete;
+    ~TrashDirectory();
 };
 
 // The home trash, created when missing; null with *error set when it cannot be used.
@@ -34,10 +53,10 @@ TrashDirectory* HomeTrash(int* error);
 // and as much of its chain as exists.
 int HomeTrashWhereabouts(const TrashDirectory** whereabouts);
 
-// The trash of the filesystem mounted at `topdir`: $topdir/.Trash/$uid behind
-// a sticky .Trash, else $topdir/.Trash-$uid; null with *error set when
+// The trash of the filesystem whose top folder is `topdir`: $topdir/.Trash/$uid
+// behind a sticky .Trash, else $topdir/.Trash-$uid; null with *error set when
 // neither can be used safely.
-TrashDirectory* TopdirTrash(const std::string& topdir, int* error);
+TrashDirectory* TopdirTrash(const Topdir& topdir, int* error);
 
 // True when `item`, in the directory `parent` (whose ancestry is loaded),
 // is a trash this run knows of (the home trash, made or not, included),
@@ -46,7 +65,13 @@ int IsTrashOrAround(FileIdentity item, FileIdentity parent, bool* around);
 
 // Makes the trashes of ours on the filesystem mounted at `topdir` known to
 // IsTrashOrAround, whether or not an item goes into them; nothing is made.
-int SurveyTrashesOn(const std::string& topdir);
+// A folder that another user owns is no trash of ours, whatever its name.
+int SurveyTrashesOn(const Topdir& topdir);
+
+// True when files/ or info/ of `trash` has been removed since it was
+// prepared, as another run does with the trash it made and then found no use
+// for; the trash is then forgotten, and may be prepared again.
+bool ForgetTrashIfRemoved(TrashDirectory* trash);
 
 // An item now lives in `trash`, so what was made for it stays.
 void KeepTrash(TrashDirectory* trash);

@@ -453,6 +453,36 @@ TEST_F(FilesystemTest, FindsTheTopOfTheMountOverAHiddenMountPoint)
     EXPECT_FALSE(Exists(Disk("m/a/.Trash-0")));
 }
 
+// The current folder may lie on a mount that a later mount covers. A
+// relative name is then the entry of the current folder itself, however its
+// path now reads. The top of its filesystem cannot be reached (".." into it
+// goes on into the mount on top), so it has no trash and stays; the covering
+// mount's entry of that path is never taken for it.
+TEST_F(FilesystemTest, NeverTakesTheCoveringMountsEntryForTheCurrentFolders)
+{
+    ASSERT_EQ(mkdir(Disk("proj").c_str(), 0755), 0);
+    MakeFile(Disk("proj/notes.txt"), "named");
+    ASSERT_EQ(chdir(Disk("proj").c_str()), 0);
+    ASSERT_EQ(mount("tmpfs", disk_.c_str(), "tmpfs", 0, "size=1m,mode=0755"), 0) << std::strerror(errno);
+    mounts_.push_back(disk_);
+    ASSERT_EQ(mkdir(Disk("proj").c_str(), 0755), 0);
+    MakeFile(Disk("proj/notes.txt"), "covering");
+    char path[512];
+    LPSTR filePart = nullptr;
+    ASSERT_GT(GetFullPathNameA("notes.txt", 510, path, &filePart), 0u);
+    EXPECT_EQ(std::string(path), Disk("proj/notes.txt"));
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(path, &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    FindClose(search);
+    EXPECT_EQ(Recycle(path), static_cast<DWORD>(EXDEV));
+    EXPECT_EQ(ReadFile("notes.txt"), "named");
+    EXPECT_EQ(List("."), std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(List(Disk()), std::vector<std::string>{"proj"});
+    EXPECT_EQ(List(Disk("proj")), std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(ReadFile(Disk("proj/notes.txt")), "covering");
+}
+
 // An info/ on a filesystem of its own is not ordered with the moves into
 // files/, and vanishes with its mount: such a trash is not used.
 TEST_F(FilesystemTest, RefusesATrashWhoseInfoFolderIsAnotherFilesystem)
@@ -675,3 +705,51 @@ INSTANTIATE_TEST_SUITE_P(Users, UnprivilegedTest, ::testing::ValuesIn(unprivileg
                          [](const auto& row) { return std::string(row.param.title); });
 
 }  // namespace
+
+struct ForeignUidFolder {
+    const char* title;
+    mode_t mode;
+    bool homeOnTheDisk;
+    const char* expectedTrash;  // relative to the home or to the disk
+};
+
+void PrintTo(const ForeignUidFolder& row, std::ostream* out)
+{
+    *out << row.title;
+}
+
+class ForeignUidFolderTest : public FilesystemTest, public ::testing::WithParamInterface<ForeignUidFolder> {};
+
+// Another user may make the folder of our uid in a sticky .Trash, readable
+// by us or not. It is no trash of ours: an item on that filesystem goes to
+// .Trash-$uid, and one bound for a home trash there goes to the home trash.
+TEST_P(ForeignUidFolderTest, IsNoTrashOfOurs)
+{
+    chmod(disk_.c_str(), 01777);
+    mkdir(Disk(".Trash").c_str(), 01777);
+    std::string theirs = Disk(".Trash/" + std::to_string(Nobody));
+    mkdir(theirs.c_str(), 0700);
+    chmod(theirs.c_str(), GetParam().mode);
+    chown(theirs.c_str(), Neighbour, Neighbour);
+    std::string home = GetParam().homeOnTheDisk ? Disk("home") : NobodysHome();
+    mkdir(home.c_str(), 0700);
+    chown(home.c_str(), Nobody, Nobody);
+    mkdir(Disk("sub").c_str(), 0755);
+    MakeFile(Disk("sub/item"), "mine");
+    chown(Disk("sub").c_str(), Nobody, Nobody);
+    chown(Disk("sub/item").c_str(), Nobody, Nobody);
+    EXPECT_EQ(RecycleAs(Nobody, home, Disk("sub/item")), 0u);
+    std::string trash = (GetParam().homeOnTheDisk ? home : disk_) + "/" + GetParam().expectedTrash;
+    EXPECT_EQ(ReadFile(trash + "/files/item"), "mine");
+    EXPECT_EQ(List(theirs), std::vector<std::string>{});
+}
+
+const ForeignUidFolder foreignUidFolders[] = {
+    {"Private", 0700, false, ".Trash-65534"},
+    {"Closed", 0000, false, ".Trash-65534"},
+    {"PrivateWithTheHomeOnTheDisk", 0700, true, ".local/share/Trash"},
+    {"ClosedWithTheHomeOnTheDisk", 0000, true, ".local/share/Trash"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Neighbours, ForeignUidFolderTest, ::testing::ValuesIn(foreignUidFolders),
+                         [](const auto& row) { return std::string(row.param.title); });

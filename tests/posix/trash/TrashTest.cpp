@@ -60,6 +60,24 @@ TEST_F(TrashTest, MovesAFileIntoANewHomeTrashWithItsInfoFile)
     }
 }
 
+// Another run that made this trash and found no use for it may take it
+// away after this run opened it: the trash is then made afresh, as far as
+// it was taken (info/ alone, or all of it), and the item goes there.
+TEST_F(TrashTest, MakesTheTrashAgainWhenAnotherRunTookItAway)
+{
+    const std::vector<std::vector<std::string>> takenAway = {{"info"}, {"info", "files", ""}};
+    for (const auto& folders : takenAway) {
+        ASSERT_NO_FATAL_FAILURE(PrepareEmptyTrash());
+        for (const std::string& folder : folders)
+            ASSERT_EQ(rmdir(Trash(folder).c_str()), 0) << folder;
+        MakeFile(Work("notes.txt"), "my notes\n");
+        EXPECT_EQ(Recycle(Work("notes.txt")), 0u) << folders.size();
+        ExpectTrashed("notes.txt", Work("notes.txt"), "my notes\n");
+        ASSERT_EQ(std::remove(Trash("files/notes.txt").c_str()), 0);
+        ASSERT_EQ(std::remove(Trash("info/notes.txt.trashinfo").c_str()), 0);
+    }
+}
+
 TEST_F(TrashTest, MovesAFolderWholeAndALinkAsItself)
 {
     mkdir(Work("folder").c_str(), 0700);
