@@ -23,3 +23,7 @@ add_library(binlo_platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/trash/TrashName.cpp)
 target_include_directories(binlo_platform PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(binlo_platform PRIVATE _GNU_SOURCE)
+# io_uring starts the flushes of the info files prepared ahead; the static
+# archive, because loading one more shared library costs a one-file run.
+find_library(BINLO_LIBURING NAMES liburing.a uring REQUIRED)
+target_link_libraries(binlo_platform PRIVATE ${BINLO_LIBURING})

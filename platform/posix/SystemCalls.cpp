@@ -1,18 +1,21 @@
 #include "platform/posix/SystemCalls.h"
 
 #include <fcntl.h>
+#include <liburing.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
+// Atomic, because the flushing threads call through the table too.
 struct PlannedFailure {
-    int countdown;
-    int error;
+    std::atomic<int> countdown{0};
+    std::atomic<int> error{0};
 };
 
 PlannedFailure planned[static_cast<int>(SystemCall::Count)];
@@ -21,7 +24,10 @@ PlannedFailure planned[static_cast<int>(SystemCall::Count)];
 bool FailsNow(SystemCall call)
 {
     PlannedFailure& failure = planned[static_cast<int>(call)];
-    if (failure.countdown == 0 || --failure.countdown != 0)
+    int left = failure.countdown.load();
+    while (left > 0 && !failure.countdown.compare_exchange_weak(left, left - 1)) {
+    }
+    if (left != 1)
         return false;
     errno = failure.error;
     return true;
@@ -31,13 +37,16 @@ bool FailsNow(SystemCall call)
 
 void FailSystemCall(SystemCall call, int nth, int error)
 {
-    planned[static_cast<int>(call)] = {nth, error};
+    planned[static_cast<int>(call)].error = error;
+    planned[static_cast<int>(call)].countdown = nth;
 }
 
 void ClearSystemCallFailures()
 {
-    for (PlannedFailure& failure : planned)
-        failure = {0, 0};
+    for (PlannedFailure& failure : planned) {
+        failure.countdown = 0;
+        failure.error = 0;
+    }
 }
 
 bool SystemCallFailurePending(SystemCall call)
@@ -167,6 +176,26 @@ int fstatfs(int fd, struct statfs* status)
 ssize_t fgetxattr(int fd, const char* name, void* value, size_t size)
 {
     return FailsNow(SystemCall::Fgetxattr) ? -1 : ::fgetxattr(fd, name, value, size);
+}
+
+int fsync(int fd)
+{
+    return FailsNow(SystemCall::Fsync) ? -1 : ::fsync(fd);
+}
+
+int io_uring_queue_init(unsigned entries, struct io_uring* ring, unsigned flags)
+{
+    return FailsNow(SystemCall::IoUringQueueInit) ? -errno : ::io_uring_queue_init(entries, ring, flags);
+}
+
+int io_uring_submit(struct io_uring* ring)
+{
+    return FailsNow(SystemCall::IoUringSubmit) ? -errno : ::io_uring_submit(ring);
+}
+
+int io_uring_wait_cqe(struct io_uring* ring, struct io_uring_cqe** completion)
+{
+    return FailsNow(SystemCall::IoUringWaitCqe) ? -errno : ::io_uring_wait_cqe(ring, completion);
 }
 
 }  // namespace sys

@@ -15,6 +15,11 @@
 namespace {
 
 constexpr long Ext4SuperMagic = 0xEF53;
+constexpr long TmpfsMagic = 0x01021994;
+constexpr long RamfsMagic = 0x858458F6;
+
+// The barrier found for each device this run.
+std::vector<std::pair<dev_t, BarrierKind>> decided;
 
 // The kernel's name for the block device, as its sysfs entries use it.
 std::string DeviceName(dev_t device)
@@ -65,36 +70,74 @@ bool CommitsInOrder(const std::string& name)
 // extents converted too) has joined the running transaction, before the
 // rename is issued. Transactions commit in order, so the rename commits
 // with or after that mapping, behind a flush that already covers the data:
-// it cannot outlive the info file's contents. Without a journal, with
-// "nobarrier" or in another data mode, that is not shown, and only the
-// full flush will do.
-bool JournalOrdersWriteOut(int directory, dev_t device)
+// it cannot outlive the info file's contents. With "nobarrier" or in another
+// data mode that is not shown, and only the full flush will do.
+//
+// Without a journal the flush before the name is not enough: the inode
+// keeps on disk the link count 0 that the flush wrote, and e2fsck drops the
+// file after a crash while the rename may have reached the disk. So the
+// inode is written again once named. A journal that cannot be shown is
+// taken for none.
+BarrierKind DecideBarrier(int directory, dev_t device)
 {
     struct statfs filesystem;
-    if (sys::fstatfs(directory, &filesystem) != 0 || filesystem.f_type != Ext4SuperMagic)
-        return false;
+    if (sys::fstatfs(directory, &filesystem) != 0)
+        return BarrierKind::FlushAndLink;
+    if (filesystem.f_type == TmpfsMagic || filesystem.f_type == RamfsMagic)
+        return BarrierKind::None;
+    if (filesystem.f_type != Ext4SuperMagic)
+        return BarrierKind::Flush;
     std::string name = DeviceName(device);
-    return !name.empty() && HasJournal(name) && CommitsInOrder(name);
+    if (name.empty() || !HasJournal(name))
+        return BarrierKind::FlushAndLink;
+    return CommitsInOrder(name) ? BarrierKind::WriteOut : BarrierKind::Flush;
 }
 
 // Decided once per device: the answer holds for as long as the mount does.
+BarrierKind BarrierOf(int directory, dev_t device)
+{
+    for (const auto& [seen, kind] : decided)
+        if (seen == device)
+            return kind;
+    BarrierKind kind = DecideBarrier(directory, device);
+    decided.emplace_back(device, kind);
+    return kind;
+}
+
+void ForgetBarrierKinds()
+{
+    decided.clear();
+}
+
+int Barrier(int fd, BarrierKind kind)
+{
+    int result = 0;
+    if (kind == BarrierKind::WriteOut)
+        result = sys::sync_file_range(fd, 0, 0,
+                                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                          SYNC_FILE_RANGE_WAIT_AFTER);
+    else if (kind != BarrierKind::None)
+        result = sys::fdatasync(fd);
+    return result == 0 ? 0 : errno;
+}
+
+// Changing the mode to the one it has dirties the inode, so the fsync writes
+// it again, now with its link; the fsync of info/ writes the entry.
+int SettleLink(int fd, int directory, BarrierKind kind)
+{
+    if (kind != BarrierKind::FlushAndLink)
+        return 0;
+    if (sys::fchmod(fd, 0600) != 0 || sys::fsync(fd) != 0 || sys::fsync(directory) != 0)
+        return errno;
+    return 0;
+}
+
 bool WriteOutIsDurable(int directory, dev_t device)
 {
-    static std::vector<std::pair<dev_t, bool>> known;
-    for (const auto& [seen, durable] : known)
-        if (seen == device)
-            return durable;
-    bool durable = JournalOrdersWriteOut(directory, device);
-    known.emplace_back(device, durable);
-    return durable;
+    return BarrierOf(directory, device) == BarrierKind::WriteOut;
 }
 
 int Barrier(int fd, bool writeOutIsDurable)
 {
-    int result = writeOutIsDurable
-                     ? sys::sync_file_range(fd, 0, 0,
-                                            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                                                SYNC_FILE_RANGE_WAIT_AFTER)
-                     : sys::fdatasync(fd);
-    return result == 0 ? 0 : errno;
+    return Barrier(fd, writeOutIsDurable ? BarrierKind::WriteOut : BarrierKind::Flush);
 }

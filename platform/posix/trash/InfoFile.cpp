@@ -34,7 +34,7 @@ int FillAndSettle(const TrashDirectory& trash, int fd, const std::string& text)
         return errno;
     if (int error = WriteAll(fd, text))
         return error;
-    return Barrier(fd, WriteOutIsDurable(trash.info, trash.infoIdentity.device));
+    return Barrier(fd, BarrierOf(trash.info, trash.infoIdentity.device));
 }
 
 int CloseKeepingFirstError(int fd, int error)
@@ -65,7 +65,10 @@ int WriteNamed(const TrashDirectory& trash, const std::string& infoName, const s
     int fd = sys::openat(trash.info, infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return errno;
-    int error = CloseKeepingFirstError(fd, FillAndSettle(trash, fd, text));
+    int error = FillAndSettle(trash, fd, text);
+    if (error == 0)
+        error = SettleLink(fd, trash.info, BarrierOf(trash.info, trash.infoIdentity.device));
+    error = CloseKeepingFirstError(fd, error);
     if (error != 0)
         sys::unlinkat(trash.info, infoName.c_str(), 0);
     return error;
@@ -102,7 +105,8 @@ int WriteInfoFile(const TrashDirectory& trash, const std::string& infoName, cons
     }
     if (error != 0)
         return CloseKeepingFirstError(fd, error);
-    error = CloseKeepingFirstError(fd, 0);
+    error = SettleLink(fd, trash.info, BarrierOf(trash.info, trash.infoIdentity.device));
+    error = CloseKeepingFirstError(fd, error);
     if (error != 0)
         sys::unlinkat(trash.info, infoName.c_str(), 0);
     return error;

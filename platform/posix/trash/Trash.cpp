@@ -12,6 +12,7 @@
 #include "platform/posix/Paths.h"
 #include "platform/posix/SystemCalls.h"
 #include "platform/posix/trash/Ancestry.h"
+#include "platform/posix/trash/Barrier.h"
 #include "platform/posix/trash/BusyDirectories.h"
 #include "platform/posix/trash/Identity.h"
 #include "platform/posix/trash/InfoFile.h"
@@ -277,4 +278,5 @@ void ForgetTrashesAndMounts()
     mountTableReread = false;
     ForgetAncestry();
     ForgetBusyDirectories();
+    ForgetBarrierKinds();
 }
