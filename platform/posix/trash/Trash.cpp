@@ -17,6 +17,7 @@
 #include "platform/posix/trash/Identity.h"
 #include "platform/posix/trash/InfoFile.h"
 #include "platform/posix/trash/MountPoints.h"
+#include "platform/posix/trash/PreparedInfo.h"
 #include "platform/posix/trash/TrashDirectory.h"
 #include "platform/posix/trash/TrashInfo.h"
 #include "platform/posix/trash/TrashName.h"
@@ -92,8 +93,7 @@ int MoveInto(const TrashDirectory& trash, const Item& item)
     std::string_view original = item.name;
     if (original.empty())
         return EINVAL;
-    std::string text = TrashInfoText(trash.topdir.empty() ? path : path.substr(trash.topdir.size()),
-                                     std::time(nullptr));
+    std::string text = TrashInfoText(InfoPathOf(trash, path), std::time(nullptr));
     std::string name = FirstTrashName(original);
     for (int attempt = 0; attempt < MostNameAttempts; ++attempt) {
         int error = MoveUnderName(trash, item, name, text);
@@ -245,11 +245,17 @@ int RefuseBusyDirectory(const Item& item)
 
 }  // namespace
 
+std::string InfoPathOf(const TrashDirectory& trash, const std::string& path)
+{
+    return trash.topdir.empty() ? path : path.substr(trash.topdir.size());
+}
+
 // Nothing is ever copied across filesystems, and nothing is erased. The home
 // trash is opened, or made, only for items on its mount, so a home that
 // cannot take them never stands in the way of an item elsewhere.
 int TrashItem(const std::string& path)
 {
+    BeginTurn(path);
     Item item;
     if (int error = DescribeItem(path, &item))
         return error;
@@ -279,4 +285,5 @@ void ForgetTrashesAndMounts()
     ForgetAncestry();
     ForgetBusyDirectories();
     ForgetBarrierKinds();
+    ForgetPreparedInfo();
 }

@@ -8,81 +8,21 @@
 
 #include "platform/posix/SystemCalls.h"
 #include "platform/posix/trash/Barrier.h"
-#include "tests/posix/TempHome.h"
-#include "tests/posix/trash/PrivateMounts.h"
+#include "tests/posix/trash/LoopDisk.h"
 
 namespace {
 
-// A filesystem to decide the barrier for, and the decision it must get:
-// the cheap write-out only where a journal with cache flushes orders it,
-// the second flush once named where ext4 has no journal, nothing where
-// nothing survives a power cut.
-struct Filesystem {
-    const char* title;
-    const char* type;
-    const char* mkfs;  // null for a filesystem in memory
-    const char* options;
-    BarrierKind kind;
-};
-
-void PrintTo(const Filesystem& filesystem, std::ostream* out)
-{
-    *out << filesystem.title;
-}
-
-// A private mount point for a filesystem of the test's choosing.
-class LoopDisk : public TempHome {
-protected:
-    void SetUp() override
-    {
-        TempHome::SetUp();
-        if (std::string reason = EnterPrivateMounts(); !reason.empty())
-            GTEST_SKIP() << reason;
-        disk_ = root_ + "/disk";
-        mkdir(disk_.c_str(), 0755);
-    }
-
-    void TearDown() override
-    {
-        if (mounted_)
-            umount2(disk_.c_str(), MNT_DETACH);
-        TempHome::TearDown();
-    }
-
-    // The loop mount lets go of its device when unmounted.
-    std::string MountImage(const Filesystem& filesystem)
-    {
-        std::string tool = std::string("mkfs.") + filesystem.type;
-        if (std::system(("command -v " + tool + " >/dev/null").c_str()) != 0)
-            return "needs " + tool;
-        // Sparse, and large enough for the smallest XFS.
-        std::string image = root_ + "/disk.img";
-        std::string make = "truncate -s 320M " + image + " && " + filesystem.mkfs + " " + image + " >/dev/null 2>&1";
-        if (std::system(make.c_str()) != 0)
-            return "cannot make the image: " + make;
-        std::string mount = "mount -t " + std::string(filesystem.type) + " -o loop," + filesystem.options + " " +
-                            image + " " + disk_ + " 2>/dev/null";
-        if (std::system(mount.c_str()) != 0)
-            return "cannot loop-mount an image of " + std::string(filesystem.type) + " here";
-        mounted_ = true;
-        return "";
-    }
-
-    std::string disk_;
-    bool mounted_ = false;
-};
-
+// Each filesystem's row gives the decision it must get: the cheap
+// write-out only where a journal with cache flushes orders it, the second
+// flush once named where ext4 has no journal, nothing where nothing
+// survives a power cut.
 class BarrierTest : public LoopDisk, public ::testing::WithParamInterface<Filesystem> {};
 
 TEST_P(BarrierTest, IsChosenByWhatTheFilesystemKeepsAndOrders)
 {
     const Filesystem& filesystem = GetParam();
-    if (filesystem.mkfs == nullptr) {
-        ASSERT_EQ(mount(filesystem.type, disk_.c_str(), filesystem.type, 0, filesystem.options), 0);
-        mounted_ = true;
-    } else if (std::string reason = MountImage(filesystem); !reason.empty()) {
+    if (std::string reason = Mount(filesystem); !reason.empty())
         GTEST_SKIP() << reason;
-    }
     int folder = open(disk_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(folder, 0);
     struct stat status;
@@ -143,12 +83,8 @@ class BarrierUseTest : public LoopDisk, public ::testing::WithParamInterface<Bar
 TEST_P(BarrierUseTest, FlushesWhatTheFilesystemNeedsAndNoMore)
 {
     const BarrierInUse& use = GetParam();
-    if (use.filesystem.mkfs == nullptr) {
-        ASSERT_EQ(mount(use.filesystem.type, disk_.c_str(), use.filesystem.type, 0, use.filesystem.options), 0);
-        mounted_ = true;
-    } else if (std::string reason = MountImage(use.filesystem); !reason.empty()) {
+    if (std::string reason = Mount(use.filesystem); !reason.empty())
         GTEST_SKIP() << reason;
-    }
     std::string item = disk_ + "/item";
     std::string trash = disk_ + "/.Trash-" + std::to_string(getuid());
     MakeFile(item, "keep me");
