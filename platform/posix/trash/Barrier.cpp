@@ -6,17 +6,22 @@
 
 #include <cerrno>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/posix/SystemCalls.h"
+#include "platform/posix/trash/Identity.h"
 
 namespace {
 
 constexpr long Ext4SuperMagic = 0xEF53;
 constexpr long TmpfsMagic = 0x01021994;
 constexpr long RamfsMagic = 0x858458F6;
+constexpr long BtrfsSuperMagic = 0x9123683E;
+// btrfs's default max_inline: a file up to this size lives in the metadata.
+constexpr size_t BtrfsInlineLimit = 2048;
 
 // The barrier found for each device this run.
 std::vector<std::pair<dev_t, BarrierKind>> decided;
@@ -61,6 +66,59 @@ bool CommitsInOrder(const std::string& name)
     return barrier && ordered;
 }
 
+// The filesystem's own options for the mount `directory` is reached
+// through, as /proc/self/mountinfo lists them after the " - ", the type
+// and the source; empty when the mount cannot be told.
+std::string SuperOptions(int directory)
+{
+    MountIdentity mount;
+    FileIdentity ignored;
+    if (MountAndIdentityOf(directory, "", AT_EMPTY_PATH, &mount, &ignored) != 0 || !mount.hasId)
+        return "";
+    std::ifstream table("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        uint64_t id = 0;
+        if (!(fields >> id) || id != mount.id)
+            continue;
+        size_t separator = line.find(" - ");
+        std::istringstream rest(separator == std::string::npos ? "" : line.substr(separator + 3));
+        std::string type, source, options;
+        rest >> type >> source >> options;
+        return options;
+    }
+    return "";
+}
+
+bool HasOption(const std::string& options, const std::string& prefix)
+{
+    std::istringstream list(options);
+    for (std::string option; std::getline(list, option, ',');)
+        if (option.compare(0, prefix.size(), prefix) == 0)
+            return true;
+    return false;
+}
+
+// btrfs commits a transaction whole, and its commit flushes the device
+// cache before the superblock that makes it current. A file small enough is
+// stored in the metadata as it is written out, in the running transaction,
+// so once the write-out has been waited for its contents are in the
+// transaction that its name and its item's move join or in an earlier one:
+// none can outlive them. No flush is made, so btrfs's log is not written,
+// whose replay after a crash brings back the names in info/ of items whose
+// moves it does not hold. Compression and a max_inline of one's own change
+// how the file is stored, and "nobarrier" commits without the flush: those
+// get the flush.
+BarrierKind BtrfsBarrier(int directory)
+{
+    std::string options = SuperOptions(directory);
+    if (options.empty() || HasOption(options, "nobarrier") || HasOption(options, "max_inline=") ||
+        HasOption(options, "compress"))
+        return BarrierKind::Flush;
+    return BarrierKind::InlineWriteOut;
+}
+
 }  // namespace
 
 // On ext4 with a journal whose commits flush the device cache, a rename
@@ -85,6 +143,8 @@ BarrierKind DecideBarrier(int directory, dev_t device)
         return BarrierKind::FlushAndLink;
     if (filesystem.f_type == TmpfsMagic || filesystem.f_type == RamfsMagic)
         return BarrierKind::None;
+    if (filesystem.f_type == BtrfsSuperMagic)
+        return BtrfsBarrier(directory);
     if (filesystem.f_type != Ext4SuperMagic)
         return BarrierKind::Flush;
     std::string name = DeviceName(device);
@@ -102,6 +162,13 @@ BarrierKind BarrierOf(int directory, dev_t device)
     BarrierKind kind = DecideBarrier(directory, device);
     decided.emplace_back(device, kind);
     return kind;
+}
+
+BarrierKind BarrierForSize(BarrierKind kind, size_t size)
+{
+    if (kind != BarrierKind::InlineWriteOut)
+        return kind;
+    return size < BtrfsInlineLimit ? BarrierKind::WriteOut : BarrierKind::Flush;
 }
 
 void ForgetBarrierKinds()

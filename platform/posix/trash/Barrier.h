@@ -6,6 +6,8 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
+
 // What a filesystem needs before an info file's item may be moved.
 enum class BarrierKind {
     // Nothing: tmpfs and ramfs keep nothing through a power cut.
@@ -18,6 +20,9 @@ enum class BarrierKind {
     // The flush, and once the file is named the inode and info/ flushed
     // again: ext4 without a journal (or not shown to have one).
     FlushAndLink,
+    // Waiting for the write-out for a file small enough to be stored in the
+    // metadata, the flush for a larger one: btrfs.
+    InlineWriteOut,
 };
 
 // Decided afresh for the filesystem that holds `directory` (a descriptor of
@@ -26,6 +31,9 @@ BarrierKind DecideBarrier(int directory, dev_t device);
 
 // The same, decided once per device for the rest of the run.
 BarrierKind BarrierOf(int directory, dev_t device);
+
+// The barrier for a file of `size` bytes where the device needs `kind`.
+BarrierKind BarrierForSize(BarrierKind kind, size_t size);
 
 // Forgets what was decided, so the next use decides afresh.
 void ForgetBarrierKinds();

@@ -45,7 +45,7 @@ int FillAndSettle(const TrashDirectory& trash, int fd, const std::string& text)
 {
     if (int error = Fill(fd, text))
         return error;
-    return Barrier(fd, BarrierOfTrash(trash));
+    return Barrier(fd, BarrierForSize(BarrierOfTrash(trash), text.size()));
 }
 
 int CloseKeepingFirstError(int fd, int error)

@@ -68,6 +68,7 @@ size_t WindowFor(BarrierKind kind)
     case BarrierKind::None:
         return 0;
     case BarrierKind::WriteOut:
+    case BarrierKind::InlineWriteOut:
         return 32;
     case BarrierKind::Flush:
         return 128;
@@ -137,14 +138,15 @@ void Prepare(Upcoming* upcoming)
     if (WriteUnnamedInfo(*target.trash, text, &fd) != 0)
         return;
     uint64_t ticket = 0;
-    if (StartWriteOut(fd, target.kind, &ticket) != 0) {
+    BarrierKind kind = BarrierForSize(target.kind, text.size());
+    if (StartWriteOut(fd, kind, &ticket) != 0) {
         sys::close(fd);
         return;
     }
     upcoming->fd = fd;
     upcoming->trash = target.trash;
     upcoming->info = target.info;
-    upcoming->kind = target.kind;
+    upcoming->kind = kind;
     upcoming->ticket = ticket;
     upcoming->text = std::move(text);
     upcoming->preparedAt = Clock::now();

@@ -40,7 +40,10 @@ const Filesystem filesystems[] = {
     {"Ext4WritingDataBack", "ext4", "mkfs.ext4 -q -F", "data=writeback", BarrierKind::Flush},
     {"Ext4JournallingData", "ext4", "mkfs.ext4 -q -F", "data=journal", BarrierKind::Flush},
     {"Xfs", "xfs", "mkfs.xfs -q -f", "rw", BarrierKind::Flush},
-    {"Btrfs", "btrfs", "mkfs.btrfs -q -f", "ssd", BarrierKind::Flush},
+    {"Btrfs", "btrfs", "mkfs.btrfs -q -f", "ssd", BarrierKind::InlineWriteOut},
+    {"BtrfsWithoutCacheFlushes", "btrfs", "mkfs.btrfs -q -f", "nobarrier", BarrierKind::Flush},
+    {"BtrfsCompressing", "btrfs", "mkfs.btrfs -q -f", "compress=zstd", BarrierKind::Flush},
+    {"BtrfsWithItsOwnInlineLimit", "btrfs", "mkfs.btrfs -q -f", "max_inline=0", BarrierKind::Flush},
 };
 
 // Without a journal the named file is flushed again, and info/ with it,
@@ -53,6 +56,9 @@ struct BarrierInUse {
     SystemCall call;
     int nth;
     bool moved;
+    // Folders above the item, each 200 "%" long: its Path= line, each "%"
+    // written as "%25", is then too long for btrfs to keep in the metadata.
+    int deep = 0;
 };
 
 void PrintTo(const BarrierInUse& row, std::ostream* out)
@@ -72,6 +78,12 @@ const BarrierInUse inUse[] = {
     {"TmpfsNeedsNoWriteOut", {"", "tmpfs", nullptr, "size=4m,mode=0755", BarrierKind::None},
      SystemCall::SyncFileRange, 1, true},
     {"RamfsNeedsNoFlush", {"", "ramfs", nullptr, "mode=0755", BarrierKind::None}, SystemCall::Fdatasync, 1, true},
+    {"BtrfsSmallFileNeedsNoFlush", {"", "btrfs", "mkfs.btrfs -q -f", "ssd", BarrierKind::InlineWriteOut},
+     SystemCall::Fdatasync, 1, true},
+    {"BtrfsSmallFileWriteOutFails", {"", "btrfs", "mkfs.btrfs -q -f", "ssd", BarrierKind::InlineWriteOut},
+     SystemCall::SyncFileRange, 1, false},
+    {"BtrfsLargeFileFlushFails", {"", "btrfs", "mkfs.btrfs -q -f", "ssd", BarrierKind::InlineWriteOut},
+     SystemCall::Fdatasync, 1, false, 4},
 };
 
 INSTANTIATE_TEST_SUITE_P(Filesystems, BarrierTest, ::testing::ValuesIn(filesystems),
@@ -85,7 +97,12 @@ TEST_P(BarrierUseTest, FlushesWhatTheFilesystemNeedsAndNoMore)
     const BarrierInUse& use = GetParam();
     if (std::string reason = Mount(use.filesystem); !reason.empty())
         GTEST_SKIP() << reason;
-    std::string item = disk_ + "/item";
+    std::string folder = disk_;
+    for (int level = 0; level < use.deep; ++level) {
+        folder += "/" + std::string(200, '%');
+        mkdir(folder.c_str(), 0755);
+    }
+    std::string item = folder + "/item";
     std::string trash = disk_ + "/.Trash-" + std::to_string(getuid());
     MakeFile(item, "keep me");
     FailSystemCall(use.call, use.nth, EIO);

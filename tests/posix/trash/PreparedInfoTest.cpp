@@ -23,6 +23,7 @@ const Filesystem filesystems[] = {
     {"Ext4WithJournal", "ext4", "mkfs.ext4 -q -F", "rw", BarrierKind::WriteOut},
     {"Xfs", "xfs", "mkfs.xfs -q -f", "rw", BarrierKind::Flush},
     {"Ext4WithoutJournal", "ext4", "mkfs.ext4 -q -F -O ^has_journal", "rw", BarrierKind::FlushAndLink},
+    {"Btrfs", "btrfs", "mkfs.btrfs -q -f", "ssd", BarrierKind::InlineWriteOut},
 };
 
 // Items n0 to n5 in w/ on the disk, named on the command line, trashed one
@@ -205,7 +206,8 @@ class WindowFaultTest : public Window, public ::testing::WithParamInterface<std:
 TEST_P(WindowFaultTest, DropsThePreparedFileAndHandlesTheItemDirectly)
 {
     const auto& [filesystem, fault] = GetParam();
-    if (fault.writeOutOnly && filesystem.kind != BarrierKind::WriteOut)
+    if (fault.writeOutOnly && filesystem.kind != BarrierKind::WriteOut &&
+        filesystem.kind != BarrierKind::InlineWriteOut)
         GTEST_SKIP() << "only where the journal orders the write-out";
     ASSERT_NO_FATAL_FAILURE(MountAndMakeItems(filesystem));
     for (int item = 0; item < Items; ++item) {
