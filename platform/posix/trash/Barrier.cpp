@@ -20,6 +20,7 @@ constexpr long Ext4SuperMagic = 0xEF53;
 constexpr long TmpfsMagic = 0x01021994;
 constexpr long RamfsMagic = 0x858458F6;
 constexpr long BtrfsSuperMagic = 0x9123683E;
+constexpr long XfsSuperMagic = 0x58465342;
 // btrfs's default max_inline: a file up to this size lives in the metadata.
 constexpr size_t BtrfsInlineLimit = 2048;
 
@@ -131,6 +132,13 @@ BarrierKind BtrfsBarrier(int directory)
 // it cannot outlive the info file's contents. With "nobarrier" or in another
 // data mode that is not shown, and only the full flush will do.
 //
+// XFS logs every change to its metadata in one order, and every log write
+// that ends a checkpoint flushes the device cache first. Its write-out of a
+// file ends only after the transaction that records the file's new size on
+// disk, so once it has been waited for, that transaction is logged before
+// the rename is issued: a log that holds the rename holds the size, behind
+// a flush that covers the data.
+//
 // Without a journal the flush before the name is not enough: the inode
 // keeps on disk the link count 0 that the flush wrote, and e2fsck drops the
 // file after a crash while the rename may have reached the disk. So the
@@ -143,6 +151,8 @@ BarrierKind DecideBarrier(int directory, dev_t device)
         return BarrierKind::FlushAndLink;
     if (filesystem.f_type == TmpfsMagic || filesystem.f_type == RamfsMagic)
         return BarrierKind::None;
+    if (filesystem.f_type == XfsSuperMagic)
+        return BarrierKind::WriteOut;
     if (filesystem.f_type == BtrfsSuperMagic)
         return BtrfsBarrier(directory);
     if (filesystem.f_type != Ext4SuperMagic)

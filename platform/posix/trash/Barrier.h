@@ -13,7 +13,7 @@ enum class BarrierKind {
     // Nothing: tmpfs and ramfs keep nothing through a power cut.
     None,
     // Waiting for the write-out of the file's data: ext4 whose journal
-    // orders it.
+    // orders it, and XFS.
     WriteOut,
     // The data flushed to stable storage (fdatasync).
     Flush,

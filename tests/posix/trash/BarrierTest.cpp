@@ -39,7 +39,7 @@ const Filesystem filesystems[] = {
     {"Ext4WithoutCacheFlushes", "ext4", "mkfs.ext4 -q -F", "nobarrier", BarrierKind::Flush},
     {"Ext4WritingDataBack", "ext4", "mkfs.ext4 -q -F", "data=writeback", BarrierKind::Flush},
     {"Ext4JournallingData", "ext4", "mkfs.ext4 -q -F", "data=journal", BarrierKind::Flush},
-    {"Xfs", "xfs", "mkfs.xfs -q -f", "rw", BarrierKind::Flush},
+    {"Xfs", "xfs", "mkfs.xfs -q -f", "rw", BarrierKind::WriteOut},
     {"Btrfs", "btrfs", "mkfs.btrfs -q -f", "ssd", BarrierKind::InlineWriteOut},
     {"BtrfsWithoutCacheFlushes", "btrfs", "mkfs.btrfs -q -f", "nobarrier", BarrierKind::Flush},
     {"BtrfsCompressing", "btrfs", "mkfs.btrfs -q -f", "compress=zstd", BarrierKind::Flush},

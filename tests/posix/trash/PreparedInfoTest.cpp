@@ -21,7 +21,8 @@ constexpr int Items = 6;
 // The filesystems whose barriers the window overlaps, one of each kind.
 const Filesystem filesystems[] = {
     {"Ext4WithJournal", "ext4", "mkfs.ext4 -q -F", "rw", BarrierKind::WriteOut},
-    {"Xfs", "xfs", "mkfs.xfs -q -f", "rw", BarrierKind::Flush},
+    {"Xfs", "xfs", "mkfs.xfs -q -f", "rw", BarrierKind::WriteOut},
+    {"Ext4WritingDataBack", "ext4", "mkfs.ext4 -q -F", "data=writeback", BarrierKind::Flush},
     {"Ext4WithoutJournal", "ext4", "mkfs.ext4 -q -F -O ^has_journal", "rw", BarrierKind::FlushAndLink},
     {"Btrfs", "btrfs", "mkfs.btrfs -q -f", "ssd", BarrierKind::InlineWriteOut},
 };
