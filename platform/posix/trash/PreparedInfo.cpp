@@ -156,7 +156,8 @@ void Prepare(Upcoming* upcoming)
 }
 
 // Names already in the window are prepared for once a trash is known; then
-// the window is filled up to its size.
+// the window is filled up to its size whenever half of it has been used,
+// so that the write-outs go to the kernel many at a time.
 void Refill()
 {
     size_t size = target.window;
@@ -165,15 +166,14 @@ void Refill()
     for (Upcoming& upcoming : window)
         if (!upcoming.tried)
             Prepare(&upcoming);
-    while (window.size() < size) {
-        const char* name = UpcomingName(nextName);
-        if (name == nullptr)
-            return;
-        ++nextName;
-        window.emplace_back();
-        window.back().path = ForeseenPath(name);
-        Prepare(&window.back());
+    if (window.size() <= size / 2) {
+        for (const char* name; window.size() < size && (name = UpcomingName(nextName)) != nullptr; ++nextName) {
+            window.emplace_back();
+            window.back().path = ForeseenPath(name);
+            Prepare(&window.back());
+        }
     }
+    SubmitWriteOuts();
 }
 
 // A turn for which nothing was foreseen is the turn of the next name when

@@ -36,22 +36,44 @@ Flusher ChosenFlusher()
     return flusher;
 }
 
+// Queued and not yet handed to the kernel, which takes them in one call.
+std::vector<uint64_t> queued;
+
+int SubmitQueued()
+{
+    if (queued.empty())
+        return 0;
+    int submitted = sys::io_uring_submit(&ring);
+    if (submitted < 0) {
+        for (uint64_t ticket : queued)
+            arrived.emplace_back(ticket, -submitted);
+    } else {
+        inFlight.insert(inFlight.end(), queued.begin(), queued.end());
+    }
+    queued.clear();
+    return submitted < 0 ? -submitted : 0;
+}
+
 // The ring's workers run the write-outs and flushes beside the items'
-// turns, on other processors.
+// turns, on other processors. A write-out waits there for itself too, so
+// that its completion is the barrier.
 int Submit(int fd, BarrierKind kind, uint64_t ticket)
 {
     io_uring_sqe* entry = io_uring_get_sqe(&ring);
+    if (entry == nullptr) {
+        SubmitQueued();
+        entry = io_uring_get_sqe(&ring);
+    }
     if (entry == nullptr)
         return EBUSY;
     if (kind == BarrierKind::WriteOut)
-        io_uring_prep_sync_file_range(entry, fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        io_uring_prep_sync_file_range(entry, fd, 0, 0,
+                                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                          SYNC_FILE_RANGE_WAIT_AFTER);
     else
         io_uring_prep_fsync(entry, fd, IORING_FSYNC_DATASYNC);
     io_uring_sqe_set_data64(entry, ticket);
-    int submitted = sys::io_uring_submit(&ring);
-    if (submitted < 0)
-        return -submitted;
-    inFlight.push_back(ticket);
+    queued.push_back(ticket);
     return 0;
 }
 
@@ -67,6 +89,8 @@ bool Forget(std::vector<uint64_t>* tickets, uint64_t ticket)
 // Results of flushes given up after a failed wait are not kept.
 int AwaitRingFlush(uint64_t ticket)
 {
+    if (std::find(queued.begin(), queued.end(), ticket) != queued.end())
+        SubmitQueued();
     for (;;) {
         for (auto result = arrived.begin(); result != arrived.end(); ++result) {
             if (result->first == ticket) {
@@ -75,6 +99,8 @@ int AwaitRingFlush(uint64_t ticket)
                 return error;
             }
         }
+        if (std::find(inFlight.begin(), inFlight.end(), ticket) == inFlight.end())
+            return EIO;
         io_uring_cqe* completion = nullptr;
         int waited = sys::io_uring_wait_cqe(&ring, &completion);
         if (waited == -EINTR)
@@ -109,17 +135,19 @@ int StartWriteOut(int fd, BarrierKind kind, uint64_t* ticket)
     return 0;
 }
 
-// A write-out started is then waited for as the barrier itself waits.
+// A write-out started here is then waited for as the barrier itself waits.
 int FinishWriteOut(int fd, BarrierKind kind, uint64_t ticket)
 {
     if (kind == BarrierKind::None)
         return 0;
-    int error = flusher == Flusher::Ring ? AwaitRingFlush(ticket)
-                : kind == BarrierKind::WriteOut ? 0
-                                                : AwaitThreadFlush(ticket);
-    if (error == 0 && kind == BarrierKind::WriteOut)
-        error = Barrier(fd, kind);
-    return error;
+    if (flusher == Flusher::Ring)
+        return AwaitRingFlush(ticket);
+    return kind == BarrierKind::WriteOut ? Barrier(fd, kind) : AwaitThreadFlush(ticket);
+}
+
+int SubmitWriteOuts()
+{
+    return flusher == Flusher::Ring ? SubmitQueued() : 0;
 }
 
 void ForgetWriteOuts()
@@ -129,4 +157,5 @@ void ForgetWriteOuts()
     flusher = Flusher::Undecided;
     inFlight.clear();
     arrived.clear();
+    queued.clear();
 }

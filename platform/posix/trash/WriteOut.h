@@ -18,6 +18,10 @@ int StartWriteOut(int fd, BarrierKind kind, uint64_t* ticket);
 // until then.
 int FinishWriteOut(int fd, BarrierKind kind, uint64_t ticket);
 
+// Hands the write-outs started since the last call to the kernel at once:
+// 0, or the errno with which each of them then finishes.
+int SubmitWriteOuts();
+
 // Lets go of the io_uring instance, so that the next start looks afresh
 // whether io_uring may be used. Every started write-out must have been
 // finished.

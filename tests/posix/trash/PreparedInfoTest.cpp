@@ -183,6 +183,7 @@ struct Fault {
     int error;
     int turn;
     bool writeOutOnly;
+    bool withoutRing = false;  // io_uring refused, so that the write-out is waited for apart
 };
 
 void PrintTo(const Fault& fault, std::ostream* out)
@@ -197,7 +198,7 @@ const Fault faults[] = {
     {"RingRefused", SystemCall::IoUringQueueInit, 1, ENOSYS, 2, false},
     {"SubmitRefused", SystemCall::IoUringSubmit, 1, EAGAIN, 2, false},
     {"WaitForTheRingFails", SystemCall::IoUringWaitCqe, 1, EIO, 3, false},
-    {"WaitForTheWriteOutFails", SystemCall::SyncFileRange, 1, EIO, 3, true},
+    {"WaitForTheWriteOutFails", SystemCall::SyncFileRange, 1, EIO, 3, true, true},
     {"LinkRefused", SystemCall::Linkat, 1, EACCES, 3, false},
     {"NameTakenAtLink", SystemCall::Linkat, 1, EEXIST, 3, false},
 };
@@ -211,6 +212,8 @@ TEST_P(WindowFaultTest, DropsThePreparedFileAndHandlesTheItemDirectly)
         filesystem.kind != BarrierKind::InlineWriteOut)
         GTEST_SKIP() << "only where the journal orders the write-out";
     ASSERT_NO_FATAL_FAILURE(MountAndMakeItems(filesystem));
+    if (fault.withoutRing)
+        FailSystemCall(SystemCall::IoUringQueueInit, 1, ENOSYS);
     for (int item = 0; item < Items; ++item) {
         if (item == fault.turn)
             FailSystemCall(fault.call, fault.nth, fault.error);
