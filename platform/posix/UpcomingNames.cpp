@@ -1,11 +1,10 @@
 #include "platform/posix/UpcomingNames.h"
 
-#include <vector>
-
 namespace {
 
-// Pointers into the argument vector, which lives as long as the process.
-std::vector<const char*> names;
+// The arguments after the program's name, which live as long as the process.
+char** arguments = nullptr;
+size_t count = 0;
 
 // As the entry routine tells an option: a leading "/", then its second
 // character alone.
@@ -18,17 +17,20 @@ bool StartsSkipMode(const char* argument)
 
 void RecordUpcomingNames(int argc, char** argv)
 {
-    names.clear();
-    for (int index = 1; index < argc; ++index) {
-        const char* argument = argv[index];
-        if (argument[0] != '/')
-            names.push_back(argument);
-        else if (StartsSkipMode(argument))
-            break;
-    }
+    arguments = argc > 1 ? argv + 1 : nullptr;
+    count = argc > 1 ? static_cast<size_t>(argc - 1) : 0;
 }
 
-const char* UpcomingName(size_t index)
+const char* NextUpcomingName(size_t* position)
 {
-    return index < names.size() ? names[index] : nullptr;
+    while (*position < count) {
+        const char* argument = arguments[(*position)++];
+        if (argument[0] != '/')
+            return argument;
+        if (StartsSkipMode(argument)) {
+            *position = count;
+            return nullptr;
+        }
+    }
+    return nullptr;
 }

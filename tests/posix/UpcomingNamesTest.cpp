@@ -34,8 +34,9 @@ TEST_P(UpcomingNamesTest, AreTheFileNamesTheWalkWillMove)
         pointers.push_back(argument.data());
     RecordUpcomingNames(static_cast<int>(pointers.size()), pointers.data());
     std::vector<std::string> names;
-    for (size_t index = 0; UpcomingName(index) != nullptr; ++index)
-        names.emplace_back(UpcomingName(index));
+    size_t position = 0;
+    while (const char* name = NextUpcomingName(&position))
+        names.emplace_back(name);
     EXPECT_EQ(names, GetParam().names);
 }
 

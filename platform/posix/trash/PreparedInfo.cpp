@@ -57,7 +57,7 @@ struct Target {
 
 std::deque<Upcoming> window;
 std::optional<Upcoming> turn;
-size_t nextName = 0;
+size_t nextName = 0;  // the argument the window goes on from
 Target target;
 
 // How many items ahead are prepared, from measurements of 10,000 items on
@@ -167,7 +167,7 @@ void Refill()
         if (!upcoming.tried)
             Prepare(&upcoming);
     if (window.size() <= size / 2) {
-        for (const char* name; window.size() < size && (name = UpcomingName(nextName)) != nullptr; ++nextName) {
+        for (const char* name; window.size() < size && (name = NextUpcomingName(&nextName)) != nullptr;) {
             window.emplace_back();
             window.back().path = ForeseenPath(name);
             Prepare(&window.back());
@@ -176,16 +176,19 @@ void Refill()
     SubmitWriteOuts();
 }
 
-// A turn for which nothing was foreseen is the turn of the next name when
-// the window is empty, as it is at the first items: the window then starts
-// behind it.
+// A turn for which nothing was foreseen may be the turn of the next name
+// not yet in the window, as at the first items: the window then starts
+// behind it, and what it held was passed over.
 void FollowUnforeseen(const std::string& path)
 {
-    if (!window.empty())
+    size_t position = nextName;
+    const char* name = NextUpcomingName(&position);
+    if (name == nullptr || ForeseenPath(name) != path)
         return;
-    const char* name = UpcomingName(nextName);
-    if (name != nullptr && ForeseenPath(name) == path)
-        ++nextName;
+    nextName = position;
+    for (Upcoming& passed : window)
+        Drop(&passed);
+    window.clear();
 }
 
 // The texts agree but for the deletion date, which is the last line.

@@ -15,7 +15,7 @@ namespace {
 
 // As many flushes as the window of prepared info files can hold at once;
 // the completion queue is twice as large.
-constexpr unsigned RingEntries = 256;
+constexpr unsigned RingEntries = 128;
 
 enum class Flusher { Undecided, Ring, Threads };
 
