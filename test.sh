@@ -6,7 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake make g++ libgtest-dev libgmock-dev trash-cli file util-linux mount e2fsprogs python3 strace shellcheck)
+packages=(cmake make g++ libgtest-dev libgmock-dev liburing-dev trash-cli file util-linux mount e2fsprogs python3 strace shellcheck)
+# The filesystems whose barriers are told apart.
+packages+=(xfsprogs btrfs-progs)
 # The packages' checks, and the system's texts in German.
 packages+=(dpkg-dev unzip lintian locales libc-l10n)
 

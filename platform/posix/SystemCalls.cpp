@@ -1,12 +1,15 @@
 #include "platform/posix/SystemCalls.h"
 
 #include <fcntl.h>
+#include <liburing.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -24,10 +27,18 @@ struct CallPlan {
 };
 
 CallPlan plans[static_cast<int>(SystemCall::Count)];
+// The flushing threads call through the table too. A run with nothing
+// planned pays one relaxed load per call; a test's plans are kept under
+// the lock.
+std::atomic<bool> anyPlanned{false};
+std::mutex planLock;
 
 // True when this call is one chosen to fail; errno then holds its error.
 bool FailsNow(SystemCall call)
 {
+    if (!anyPlanned.load(std::memory_order_relaxed))
+        return false;
+    std::lock_guard<std::mutex> hold(planLock);
     CallPlan& plan = plans[static_cast<int>(call)];
     if (plan.failures.empty())
         return false;
@@ -43,10 +54,12 @@ bool FailsNow(SystemCall call)
 
 void Plan(SystemCall call, int nth, int error, bool onward)
 {
+    std::lock_guard<std::mutex> hold(planLock);
     CallPlan& plan = plans[static_cast<int>(call)];
     if (plan.failures.empty())
         plan.made = 0;
     plan.failures.push_back({plan.made + nth, error, onward});
+    anyPlanned = true;
 }
 
 }  // namespace
@@ -63,12 +76,15 @@ void FailSystemCallFrom(SystemCall call, int nth, int error)
 
 void ClearSystemCallFailures()
 {
+    std::lock_guard<std::mutex> hold(planLock);
     for (CallPlan& plan : plans)
         plan = CallPlan{};
+    anyPlanned = false;
 }
 
 bool SystemCallFailurePending(SystemCall call)
 {
+    std::lock_guard<std::mutex> hold(planLock);
     const CallPlan& plan = plans[static_cast<int>(call)];
     for (const PlannedFailure& failure : plan.failures) {
         if (plan.made < failure.at)
@@ -219,6 +235,26 @@ ssize_t fgetxattr(int fd, const char* name, void* value, size_t size)
 ssize_t readlinkat(int dir, const char* path, char* buffer, size_t size)
 {
     return FailsNow(SystemCall::Readlinkat) ? -1 : ::readlinkat(dir, path, buffer, size);
+}
+
+int fsync(int fd)
+{
+    return FailsNow(SystemCall::Fsync) ? -1 : ::fsync(fd);
+}
+
+int io_uring_queue_init(unsigned entries, struct io_uring* ring, unsigned flags)
+{
+    return FailsNow(SystemCall::IoUringQueueInit) ? -errno : ::io_uring_queue_init(entries, ring, flags);
+}
+
+int io_uring_submit(struct io_uring* ring)
+{
+    return FailsNow(SystemCall::IoUringSubmit) ? -errno : ::io_uring_submit(ring);
+}
+
+int io_uring_wait_cqe(struct io_uring* ring, struct io_uring_cqe** completion)
+{
+    return FailsNow(SystemCall::IoUringWaitCqe) ? -errno : ::io_uring_wait_cqe(ring, completion);
 }
 
 }  // namespace sys

@@ -10,6 +10,9 @@
 
 #include <cstddef>
 
+struct io_uring;
+struct io_uring_cqe;
+
 enum class SystemCall {
     Fstatat,
     Fstat,
@@ -34,6 +37,10 @@ enum class SystemCall {
     Fstatfs,
     Fgetxattr,
     Readlinkat,
+    Fsync,
+    IoUringQueueInit,
+    IoUringSubmit,
+    IoUringWaitCqe,
     Count
 };
 
@@ -75,5 +82,10 @@ int sync_file_range(int fd, off_t offset, off_t size, unsigned flags);
 int fstatfs(int fd, struct statfs* status);
 ssize_t fgetxattr(int fd, const char* name, void* value, size_t size);
 ssize_t readlinkat(int dir, const char* path, char* buffer, size_t size);
+int fsync(int fd);
+// As liburing's: a negative errno on failure.
+int io_uring_queue_init(unsigned entries, struct io_uring* ring, unsigned flags);
+int io_uring_submit(struct io_uring* ring);
+int io_uring_wait_cqe(struct io_uring* ring, struct io_uring_cqe** completion);
 
 }  // namespace sys

@@ -79,9 +79,9 @@ TEST_F(ListMatchesTest, NeverListsTheFolderOrItsParent)
 {
     MakeFile(Work(".hidden"));
     Matches matches;
-    ASSERT_EQ(ListMatches(Work(".*"), &matches), 0);
-    EXPECT_EQ(Paths(matches), std::vector<std::string>{Work(".hidden")});
-    ASSERT_EQ(ListMatches(Work(".?"), &matches), 0);
+    ASSERT_EQ(ListMatches(folder_, ".*", &matches), 0);
+    EXPECT_EQ(Names(matches), std::vector<std::string>{".hidden"});
+    ASSERT_EQ(ListMatches(folder_, ".?", &matches), 0);
     EXPECT_TRUE(matches.starts.empty());
 }
 

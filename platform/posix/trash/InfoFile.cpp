@@ -8,6 +8,7 @@
 
 #include "platform/posix/SystemCalls.h"
 #include "platform/posix/trash/Barrier.h"
+#include "platform/posix/trash/PreparedInfo.h"
 #include "platform/posix/trash/TrashDirectory.h"
 
 namespace {
@@ -27,20 +28,40 @@ int WriteAll(int fd, const std::string& text)
 }
 
 // The mode is set explicitly, so that no umask can make the file one that
-// readers of the trash cannot open. Then the contents, then the barrier.
-int FillAndSettle(const TrashDirectory& trash, int fd, const std::string& text)
+// readers of the trash cannot open. Then the contents.
+int Fill(int fd, const std::string& text)
 {
     if (sys::fchmod(fd, 0600) != 0)
         return errno;
-    if (int error = WriteAll(fd, text))
+    return WriteAll(fd, text);
+}
+
+BarrierKind BarrierOfTrash(const TrashDirectory& trash)
+{
+    return BarrierOf(trash.info, trash.infoIdentity.device);
+}
+
+int FillAndSettle(const TrashDirectory& trash, int fd, const std::string& text)
+{
+    if (int error = Fill(fd, text))
         return error;
-    return Barrier(fd, WriteOutIsDurable(trash.info, trash.infoIdentity.device));
+    return Barrier(fd, BarrierForSize(BarrierOfTrash(trash), text.size()));
 }
 
 int CloseKeepingFirstError(int fd, int error)
 {
     if (sys::close(fd) != 0 && error == 0)
         return errno;
+    return error;
+}
+
+// Once named, the file is made as durable as the filesystem needs and
+// closed; a failure takes the name away again.
+int SettleNamed(const TrashDirectory& trash, int fd, const std::string& infoName)
+{
+    int error = CloseKeepingFirstError(fd, SettleLink(fd, trash.info, BarrierOfTrash(trash)));
+    if (error != 0)
+        sys::unlinkat(trash.info, infoName.c_str(), 0);
     return error;
 }
 
@@ -65,10 +86,12 @@ int WriteNamed(const TrashDirectory& trash, const std::string& infoName, const s
     int fd = sys::openat(trash.info, infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return errno;
-    int error = CloseKeepingFirstError(fd, FillAndSettle(trash, fd, text));
-    if (error != 0)
+    if (int error = FillAndSettle(trash, fd, text)) {
+        sys::close(fd);
         sys::unlinkat(trash.info, infoName.c_str(), 0);
-    return error;
+        return error;
+    }
+    return SettleNamed(trash, fd, infoName);
 }
 
 bool RefusesUnnamedFiles(int error)
@@ -78,15 +101,41 @@ bool RefusesUnnamedFiles(int error)
 
 }  // namespace
 
+// The prepared file is waited for and named; EEXIST keeps it for the next
+// name. Anything else gives it up (-1), and the item is handled directly.
+int NamePrepared(const TrashDirectory& trash, const std::string& infoName, const std::string& text)
+{
+    int fd = PreparedInfoFor(trash, text);
+    if (fd < 0)
+        return -1;
+    int error = LinkUnnamed(trash, fd, infoName);
+    if (error == EEXIST)
+        return EEXIST;
+    if (error != 0) {
+        DropPreparedInfo();
+        return -1;
+    }
+    HandOverPreparedInfo();
+    return SettleNamed(trash, fd, infoName);
+}
+
 // The file is written while it has no name, and named only once its
 // contents are settled: it appears complete or not at all. Linking fails
 // with EEXIST on a taken name, which reserves names as O_EXCL does.
 int WriteInfoFile(const TrashDirectory& trash, const std::string& infoName, const std::string& text)
 {
+    // A prepared file has its barrier under way, and its link decides
+    // whether the name is taken.
+    NoteTrashInUse(trash);
+    int prepared = NamePrepared(trash, infoName, text);
+    if (prepared >= 0)
+        return prepared;
     // A name seen taken is given up before the barrier is paid for; the
-    // link alone decides for a name taken after this look.
+    // link alone decides for a name taken after this look, and where there
+    // is no barrier, for every name.
     struct stat taken;
-    if (sys::fstatat(trash.info, infoName.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+    if (BarrierOfTrash(trash) != BarrierKind::None &&
+        sys::fstatat(trash.info, infoName.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
     int fd = sys::openat(trash.info, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -102,8 +151,18 @@ int WriteInfoFile(const TrashDirectory& trash, const std::string& infoName, cons
     }
     if (error != 0)
         return CloseKeepingFirstError(fd, error);
-    error = CloseKeepingFirstError(fd, 0);
-    if (error != 0)
-        sys::unlinkat(trash.info, infoName.c_str(), 0);
-    return error;
+    return SettleNamed(trash, fd, infoName);
+}
+
+int WriteUnnamedInfo(const TrashDirectory& trash, const std::string& text, int* fd)
+{
+    *fd = sys::openat(trash.info, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (*fd < 0)
+        return errno;
+    if (int error = Fill(*fd, text)) {
+        sys::close(*fd);
+        *fd = -1;
+        return error;
+    }
+    return 0;
 }

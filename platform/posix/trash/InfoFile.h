@@ -10,5 +10,9 @@ struct TrashDirectory;
 // failure after which no info file of ours is left; EEXIST when the name is
 // taken, so the caller tries another. Even a kill never leaves it empty,
 // except where the filesystem refuses unnamed files and the exclusive create
-// must stand in.
+// must stand in. The file prepared ahead for the item is used when it fits.
 int WriteInfoFile(const TrashDirectory& trash, const std::string& infoName, const std::string& text);
+
+// Opens an unnamed file in the info/ of `trash`, holding `text`, without any
+// barrier: 0 with `*fd` set, or the errno of a failure that left nothing open.
+int WriteUnnamedInfo(const TrashDirectory& trash, const std::string& text, int* fd);

@@ -13,10 +13,12 @@
 #include "platform/posix/Paths.h"
 #include "platform/posix/SystemCalls.h"
 #include "platform/posix/trash/Ancestry.h"
+#include "platform/posix/trash/Barrier.h"
 #include "platform/posix/trash/BusyDirectories.h"
 #include "platform/posix/trash/Identity.h"
 #include "platform/posix/trash/InfoFile.h"
 #include "platform/posix/trash/MountPoints.h"
+#include "platform/posix/trash/PreparedInfo.h"
 #include "platform/posix/trash/TrashDirectory.h"
 #include "platform/posix/trash/TrashInfo.h"
 #include "platform/posix/trash/TrashName.h"
@@ -80,13 +82,9 @@ int MoveUnderName(const TrashDirectory& trash, const Item& item, const std::stri
 // that folder; a path that does not lie below it could not be put back.
 int OriginalPath(const TrashDirectory& trash, const Item& item, std::string* path)
 {
-    if (trash.topdir.empty()) {
-        *path = item.path;
-        return 0;
-    }
-    if (item.path.compare(0, trash.topdir.size(), trash.topdir) != 0)
+    if (!trash.topdir.empty() && item.path.compare(0, trash.topdir.size(), trash.topdir) != 0)
         return EXDEV;
-    *path = item.path.substr(trash.topdir.size());
+    *path = InfoPathOf(trash, item.path);
     return 0;
 }
 
@@ -397,11 +395,17 @@ int MoveToItsTrash(const Item& item)
 
 }  // namespace
 
+std::string InfoPathOf(const TrashDirectory& trash, const std::string& path)
+{
+    return trash.topdir.empty() ? path : path.substr(trash.topdir.size());
+}
+
 int TrashItemIn(int folder, const std::string& name)
 {
     Item item;
     if (int error = DescribeItem(folder, name, &item))
         return error;
+    BeginTurn(item.path);
     for (int preparation = 1;; ++preparation) {
         int error = MoveToItsTrash(item);
         if (error != TrashWasRemoved)
@@ -420,4 +424,6 @@ void ForgetTrashesAndMounts()
     mountTableReread = false;
     ForgetAncestry();
     ForgetBusyDirectories();
+    ForgetBarrierKinds();
+    ForgetPreparedInfo();
 }

@@ -16,6 +16,13 @@
 // that.
 int TrashItemIn(int folder, const std::string& name);
 
+struct TrashDirectory;
+
+// The path an info file's Path= line gives for the item at `path` moved
+// into `trash`: the same routine for an item's turn and for an info file
+// prepared ahead of it.
+std::string InfoPathOf(const TrashDirectory& trash, const std::string& path);
+
 // The trash code keeps, for the rest of the run, the trashes it prepared and
 // what it learnt of the mounts and of the directories above the items. This
 // closes and forgets all of it, so the next use looks afresh, as it must

@@ -269,12 +269,14 @@ TEST_F(TrashTest, AFailedBarrierLeavesTheItemAndNoInfoFile)
     int error = 0;
     const TrashDirectory* home = HomeTrash(&error);
     ASSERT_NE(home, nullptr);
-    bool writeOut = WriteOutIsDurable(home->info, home->infoIdentity.device);
+    BarrierKind kind = BarrierOf(home->info, home->infoIdentity.device);
+    if (kind == BarrierKind::None)
+        GTEST_SKIP() << "the home trash is on a filesystem that needs no barrier";
     for (int refused : {0, EOPNOTSUPP}) {
         MakeFile(Work("precious"), "keep me");
         if (refused != 0)
             FailSystemCall(SystemCall::Openat, 1, refused);
-        FailSystemCall(writeOut ? SystemCall::SyncFileRange : SystemCall::Fdatasync, 1, EIO);
+        FailSystemCall(kind == BarrierKind::WriteOut ? SystemCall::SyncFileRange : SystemCall::Fdatasync, 1, EIO);
         EXPECT_EQ(Recycle(Work("precious")), static_cast<DWORD>(EIO)) << refused;
         ExpectUntouched(Work("precious"), "keep me");
     }
