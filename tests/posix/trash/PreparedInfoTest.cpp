@@ -205,12 +205,23 @@ const Fault faults[] = {
 
 class WindowFaultTest : public Window, public ::testing::WithParamInterface<std::tuple<Filesystem, Fault>> {};
 
+// A fault of the write-out wait exists only where the barrier is one.
+std::vector<std::tuple<Filesystem, Fault>> FaultsEachFilesystemCanMeet()
+{
+    std::vector<std::tuple<Filesystem, Fault>> rows;
+    for (const Filesystem& filesystem : filesystems) {
+        bool writesOut = filesystem.kind == BarrierKind::WriteOut || filesystem.kind == BarrierKind::InlineWriteOut;
+        for (const Fault& fault : faults) {
+            if (writesOut || !fault.writeOutOnly)
+                rows.emplace_back(filesystem, fault);
+        }
+    }
+    return rows;
+}
+
 TEST_P(WindowFaultTest, DropsThePreparedFileAndHandlesTheItemDirectly)
 {
     const auto& [filesystem, fault] = GetParam();
-    if (fault.writeOutOnly && filesystem.kind != BarrierKind::WriteOut &&
-        filesystem.kind != BarrierKind::InlineWriteOut)
-        GTEST_SKIP() << "only where the journal orders the write-out";
     ASSERT_NO_FATAL_FAILURE(MountAndMakeItems(filesystem));
     if (fault.withoutRing)
         FailSystemCall(SystemCall::IoUringQueueInit, 1, ENOSYS);
@@ -225,8 +236,7 @@ TEST_P(WindowFaultTest, DropsThePreparedFileAndHandlesTheItemDirectly)
     EXPECT_EQ(PreparedFiles(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, WindowFaultTest,
-                         ::testing::Combine(::testing::ValuesIn(filesystems), ::testing::ValuesIn(faults)),
+INSTANTIATE_TEST_SUITE_P(Faults, WindowFaultTest, ::testing::ValuesIn(FaultsEachFilesystemCanMeet()),
                          [](const auto& row) {
                              return std::string(std::get<0>(row.param).title) + std::get<1>(row.param).title;
                          });
