@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -15,6 +16,8 @@
 
 #include "platform/Platform.h"
 #include "platform/posix/SystemCalls.h"
+#include "platform/posix/trash/Identity.h"
+#include "platform/posix/trash/MountPoints.h"
 #include "platform/posix/trash/Trash.h"
 #include "tests/posix/TempHome.h"
 #include "tests/posix/trash/PrivateMounts.h"
@@ -152,14 +155,26 @@ TEST_F(FilesystemTest, MovesAnItemOnAnotherFilesystemIntoItsTopdirTrash)
 }
 
 // The mount table writes a blank, a tab and a backslash in a mount point as
-// octal escapes; read literally, a USB stick at "/media/me/My Disk" would
-// have no mount point, and every item on it would be refused.
+// octal escapes; read literally, it would name no mount point for a USB
+// stick at "/media/me/My Disk", and its items would depend on the climb
+// that stands in where no table can be read.
 TEST_F(FilesystemTest, FindsAMountPointWhoseNameTheMountTableEscapes)
 {
     std::string stick = root_ + "/My Disk\tof\\mine";
     mkdir(stick.c_str(), 0755);
     ASSERT_EQ(mount("tmpfs", stick.c_str(), "tmpfs", 0, "size=1m,mode=0755"), 0) << std::strerror(errno);
     mounts_.push_back(stick);
+    ForgetMountPoints();
+    std::string found;
+    ASSERT_EQ(MountPointOf(stick + "/sub", &found), 0);
+    EXPECT_EQ(found, stick);
+    MountIdentity mount;
+    FileIdentity identity;
+    ASSERT_EQ(MountAndIdentityOf(AT_FDCWD, stick.c_str(), 0, &mount, &identity), 0);
+    if (mount.hasId) {
+        ASSERT_EQ(MountPointOfMount(mount.id, &found), 0);
+        EXPECT_EQ(found, stick);
+    }
     MakeFile(stick + "/a.txt", "on the stick\n");
     ASSERT_EQ(Recycle(stick + "/a.txt"), 0u);
     EXPECT_EQ(ReadFile(stick + "/.Trash-0/files/a.txt"), "on the stick\n");
