@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/posix/trash/Barrier.h"
+#include "platform/linux/trash/Barrier.h"
 
 int main(int argc, char** argv)
 {

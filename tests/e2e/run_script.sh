@@ -33,7 +33,7 @@ Invalid Option h
 #255!" "$(run /home/me/file)"
 check "nothing changed: the program is the same" "$built" "$(stat -c %Y.%y "$program")"
 
-sed -i 's/to the trash"/to the trash, rebuilt"/' "$copy/platform/posix/Notice.cpp"
+sed -i 's/to the trash"/to the trash, rebuilt"/' "$copy/platform/linux/Notice.cpp"
 check "a changed source is built again" "$banner, rebuilt
 Skip Go-Binlo Action ON
 #0!run.sh: building binlo (Release) in $copy/build/run" "$(run /S)"
