@@ -197,9 +197,27 @@ ssize_t read(int fd, void* buffer, size_t size)
     return FailsNow(SystemCall::Read) ? -1 : ::read(fd, buffer, size);
 }
 
+namespace {
+
+bool mountIdsHidden = false;
+
+}  // namespace
+
+void HideMountIds(bool hidden)
+{
+    mountIdsHidden = hidden;
+}
+
 int statx(int dir, const char* path, int flags, unsigned mask, struct statx* status)
 {
-    return FailsNow(SystemCall::Statx) ? -1 : ::statx(dir, path, flags, mask, status);
+    if (FailsNow(SystemCall::Statx))
+        return -1;
+    int result = ::statx(dir, path, flags, mask, status);
+    if (result == 0 && mountIdsHidden) {
+        status->stx_mask &= ~static_cast<unsigned>(STATX_MNT_ID);
+        status->stx_attributes_mask &= ~static_cast<uint64_t>(STATX_ATTR_MOUNT_ROOT);
+    }
+    return result;
 }
 
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)

@@ -75,6 +75,9 @@ dirent* readdir(DIR* listing);
 int closedir(DIR* listing);
 ssize_t read(int fd, void* buffer, size_t size);
 int statx(int dir, const char* path, int flags, unsigned mask, struct statx* status);
+// Kernels before 5.8 answer statx without a mount id and without the
+// mount-root attribute; the tests take that route on any kernel with this.
+void HideMountIds(bool hidden);
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags);
 int fchmod(int fd, mode_t mode);
 int fdatasync(int fd);

@@ -40,6 +40,8 @@ void TempHome::SetUp()
     ForgetLook();
     ClearSystemCallFailures();
     SetLastError(0);
+    // The run of the tests that takes old kernels' route.
+    sys::HideMountIds(std::getenv("BINLO_TEST_HIDE_MOUNT_IDS") != nullptr);
 }
 
 void TempHome::TearDown()
