@@ -56,18 +56,42 @@ protected:
     std::string In(const std::string& name) const { return place_ + "/" + name; }
     std::string InTrash(const std::string& name) const { return trash_ + "/" + name; }
 
+    // Each call the sweep covers must be reached, so that none drops out of
+    // it unnoticed when the code changes.
     void Sweep()
     {
         for (int call = 0; call < static_cast<int>(SystemCall::Count); ++call) {
+            bool reached = false;
             for (Start start : {Start::ColdTrash, Start::WarmTrash, Start::TakenName}) {
                 for (int error : {EIO, EEXIST, ENOENT})
-                    SweepOne(static_cast<SystemCall>(call), start, error);
+                    reached |= SweepOne(static_cast<SystemCall>(call), start, error);
             }
+            EXPECT_TRUE(reached || !IsMadeOnEveryFilesystem(static_cast<SystemCall>(call)))
+                << "call " << call << " was never reached";
         }
     }
 
-    void SweepOne(SystemCall call, Start start, int error)
+    // The calls that trashing one item makes wherever its trash is. The
+    // others are swept where they are made: the barriers' on the
+    // filesystems that need them, the unlink of an info file only after a
+    // failure, the listing of a folder for wildcards and folders without
+    // /proc, the window's ring for names still to come.
+    static bool IsMadeOnEveryFilesystem(SystemCall call)
     {
+        for (SystemCall made : {SystemCall::Fstatat, SystemCall::Fstat, SystemCall::Open, SystemCall::Openat,
+                                SystemCall::Write, SystemCall::Close, SystemCall::Renameat2, SystemCall::Mkdirat,
+                                SystemCall::Read, SystemCall::Statx, SystemCall::Linkat, SystemCall::Fchmod,
+                                SystemCall::Fstatfs, SystemCall::Fgetxattr, SystemCall::Readlinkat}) {
+            if (call == made)
+                return true;
+        }
+        return false;
+    }
+
+    // True when the call's first occurrence was reached.
+    bool SweepOne(SystemCall call, Start start, int error)
+    {
+        bool first = false;
         for (int nth = 1; nth <= MostCalls; ++nth) {
             SCOPED_TRACE("call " + std::to_string(static_cast<int>(call)) + ", " +
                          startNames[static_cast<int>(start)] + ", call number " + std::to_string(nth) +
@@ -76,11 +100,13 @@ protected:
             FailSystemCall(call, nth, error);
             DWORD result = Recycle(In("item"));
             bool reached = !SystemCallFailurePending(call);
+            first |= reached;
             ClearSystemCallFailures();
             ExpectAccountedFor(start, result);
             if (!reached || HasFailure())
-                return;
+                break;
         }
+        return first;
     }
 
     void Prepare(Start start)
