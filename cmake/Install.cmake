@@ -5,11 +5,10 @@
 # README and the licence that a Windows user can open.
 if(WIN32)
   # Notepad of older Windows shows a file with bare line feeds as one line.
+  # The texts hold no @ signs, so @ONLY changes nothing in them but the
+  # line ends (configure_file refuses NEWLINE_STYLE with COPYONLY).
   function(binlo_text_with_crlf source target)
-    file(READ ${PROJECT_SOURCE_DIR}/${source} text)
-    string(REPLACE "\n" "\r\n" text "${text}")
-    file(WRITE ${PROJECT_BINARY_DIR}/${target} "${text}")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${source})
+    configure_file(${PROJECT_SOURCE_DIR}/${source} ${PROJECT_BINARY_DIR}/${target} @ONLY NEWLINE_STYLE CRLF)
     install(FILES ${PROJECT_BINARY_DIR}/${target} DESTINATION .)
   endfunction()
   install(TARGETS binlo RUNTIME DESTINATION .)
