@@ -1,6 +1,11 @@
-// Every system call that the trash code makes goes through this table, so
-// that a test can make the Nth call of one of them fail with a chosen errno
-// and drive the real code down each of its error paths.
+// The system calls of the Linux layer go through this table, so that a test
+// can make the Nth call of one of them fail with a chosen errno and drive the
+// real code down each of its error paths. Left out are the calls whose
+// failure has a single answer the code already gives without them: the
+// random seed (getrandom falls back to the time), the account's home
+// (getpwuid), the reads of /sys and /proc/fs that choose a barrier (a file
+// that cannot be read chooses the safe one), the descriptor limit, and the
+// close of a look's O_PATH folder.
 #pragma once
 
 #include <dirent.h>
