@@ -456,6 +456,16 @@ TEST_F(TrashTest, RefusesAFileInTheTrashLinkedFromElsewhereAndAFolderTrashedEarl
     EXPECT_EQ(Recycle(Trash("files/folder/second")), static_cast<DWORD>(EINVAL));
     EXPECT_EQ(ReadFile(Trash("files/folder/second")), "second");
     EXPECT_EQ(List(Trash("info")), (std::vector<std::string>{"a.trashinfo", "folder.trashinfo", "inner.trashinfo"}));
+    // A folder below the moved one is still known by its old parent, whose
+    // own place was forgotten: the climb from it is made again in full.
+    mkdir(Work("outer").c_str(), 0700);
+    mkdir(Work("outer/inside").c_str(), 0700);
+    MakeFile(Work("outer/inside/first"), "first");
+    MakeFile(Work("outer/inside/second"), "second");
+    ASSERT_EQ(Recycle(Work("outer/inside/first")), 0u);
+    ASSERT_EQ(Recycle(Work("outer")), 0u);
+    EXPECT_EQ(Recycle(Trash("files/outer/inside/second")), static_cast<DWORD>(EINVAL));
+    EXPECT_EQ(ReadFile(Trash("files/outer/inside/second")), "second");
 }
 
 // The process's current folder and every folder above it are in use, as
