@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake make g++ libgtest-dev libgmock-dev trash-cli file util-linux mount e2fsprogs python3 strace shellcheck)
+# The filesystems the power-cut test makes, beside ext4.
+packages+=(xfsprogs btrfs-progs)
 # The packages' checks, and the system's texts in German.
 packages+=(dpkg-dev unzip locales libc-l10n)
 
