@@ -42,8 +42,10 @@ def make(kind, image, size, inodes=None):
         raise CannotMount(f"{command[0]} failed: {done.stderr.strip()}")
 
 
-def mount(kind, image, mount_point, read_only=False):
-    options = ",".join(o for o in ["loop", KINDS[kind][2], "ro" if read_only else ""] if o)
+def mount(kind, image, mount_point, read_only=False, options=None):
+    """OPTIONS, when given, replace the kind's own (the benchmark mounts as users do)."""
+    own = KINDS[kind][2] if options is None else options
+    options = ",".join(o for o in ["loop", own, "ro" if read_only else ""] if o)
     os.makedirs(mount_point, exist_ok=True)
     done = subprocess.run(["mount", "-t", KINDS[kind][1], "-o", options, image, mount_point],
                           capture_output=True, text=True)
@@ -51,10 +53,10 @@ def mount(kind, image, mount_point, read_only=False):
         raise MountFailed(f"cannot loop-mount {kind}: {done.stderr.strip()}")
 
 
-def make_and_mount(kind, image, mount_point, size, inodes=None):
+def make_and_mount(kind, image, mount_point, size, inodes=None, options=None):
     make(kind, image, size, inodes)
     try:
-        mount(kind, image, mount_point)
+        mount(kind, image, mount_point, options=options)
     except MountFailed as error:
         raise CannotMount(f"{error} (a fresh image, so this machine cannot)") from None
 

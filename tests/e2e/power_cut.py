@@ -23,6 +23,7 @@ import signal
 import struct
 import subprocess
 import sys
+import threading
 import time
 
 import loop_images
@@ -60,8 +61,24 @@ def cut_power():
         os.close(fd)
 
 
+def force_the_log(stop):
+    """XFS writes its log by itself only every 30 seconds; on a desktop the
+    other programs' fsyncs force it far more often, and each takes along
+    every change made before it. This stands in for them, so that the cut
+    meets moves on disk without any help from the command under test."""
+    with open(os.path.join(mount_point, "neighbour"), "wb") as neighbour:
+        while not stop.wait(0.2):
+            neighbour.write(b".")
+            neighbour.flush()
+            os.fsync(neighbour.fileno())
+
+
 def run_and_cut(layout):
     """Returns how many items had been moved when the power went."""
+    stop = threading.Event()
+    neighbour = threading.Thread(target=force_the_log, args=(stop,))
+    if kind == "xfs":
+        neighbour.start()
     process = layout.start(command)
     started = time.monotonic()
     if moment == "during":
@@ -77,6 +94,9 @@ def run_and_cut(layout):
         time.sleep(SECONDS_AFTER_RUN)
     moved = layout.moved_so_far()
     cut_power()
+    stop.set()
+    if neighbour.is_alive():
+        neighbour.join()
     try:
         os.killpg(process.pid, signal.SIGKILL)
     except ProcessLookupError:
