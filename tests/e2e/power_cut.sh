@@ -72,6 +72,7 @@ for case in "${cases[@]}"; do
     rm -rf "${scratch:?}"/*
 done
 if [ "${#failed[@]}" -gt 0 ]; then
+    [ "${#skipped[@]}" -eq 0 ] || printf 'not run: %s\n' "${skipped[@]}"
     printf 'FAIL: %s\n' "${failed[@]}"
     exit 1
 fi
