@@ -173,7 +173,7 @@ def crash_cases():
     lines, held = [], True
     for extra in [[], ["no-journal"]]:
         done = subprocess.run([test, binlo] + extra, capture_output=True, text=True)
-        lines += [l for l in done.stdout.splitlines() if re.match(r"\S+ on .*(: \d+ lost,|crash states:)", l)]
+        lines += [l for l in done.stdout.splitlines() if re.match(r"\S+ on .*(: \d+ lost,|crash states:)|FAIL: ", l)]
         held = held and done.returncode == 0
     return lines, held
 

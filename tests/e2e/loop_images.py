@@ -61,11 +61,19 @@ def make_and_mount(kind, image, mount_point, size, inodes=None, options=None):
         raise CannotMount(f"{error} (a fresh image, so this machine cannot)") from None
 
 
+def is_mounted(mount_point):
+    """From the mount table: a filesystem that was shut down answers a stat
+    of its root with EIO, which os.path.ismount takes for "not mounted"."""
+    with open("/proc/self/mountinfo") as table:
+        return any(line.split()[4] == mount_point for line in table)
+
+
 def unmount(mount_point):
-    """Waits for the last killed process to let go of the filesystem."""
-    for _ in range(50):
-        if subprocess.run(["umount", mount_point], stderr=subprocess.DEVNULL).returncode == 0 or \
-                not os.path.ismount(mount_point):
+    """Waits for the last killed process to let go of the filesystem; a
+    killed process's io_uring lets go of its files a little after it dies."""
+    for _ in range(100):
+        if not is_mounted(mount_point):
             return
+        subprocess.run(["umount", mount_point], stderr=subprocess.DEVNULL)
         time.sleep(0.1)
     subprocess.run(["umount", "--lazy", mount_point], check=False)
