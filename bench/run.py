@@ -249,11 +249,12 @@ def report(by_filesystem, main, unrestorable, crashes, held):
     distinct = results["10,000 distinct files"]
     checks = [
         f"binlo / floor on 10,000 distinct files: " + ", ".join(
-            f"{title} {times['binlo'] / times['floor']:.2f}" for title, _, times, _ in by_filesystem),
+            f"{title} {times['binlo'] / times['floor']:.2f}" for title, _, times, _ in by_filesystem) +
+        " (goal at most 1.3)",
         "gio trash / binlo on 10,000 distinct files: " + ", ".join(
             f"{title} {times['gio trash'] / times['binlo']:.2f} ({'met' if goal is None or times['gio trash'] / times['binlo'] >= goal else 'goal ' + format(goal, '.1f') + ' missed'})"
             for title, goal, times, _ in by_filesystem),
-        f"trash-put / binlo: {distinct['trash-put'] / distinct['binlo']:.1f}",
+        f"trash-put / binlo: {distinct['trash-put'] / distinct['binlo']:.1f} (goal at least 1.5)",
         f"binlo, 4,000 same-named / 4,000 distinct: "
         f"{results['4,000 same-named files into a trash holding 4,000']['binlo'] / results['4,000 distinct files']['binlo']:.2f} (goal at most 1.5)",
         "binlo start-up for one file: " + ", ".join(
