@@ -17,7 +17,7 @@ for tool in binlo "gio trash" trash-put; do
     command=$([ "$tool" = binlo ] && echo "$binlo" || echo $tool)
     # A tool that loses items makes the count fail; the count is the result.
     # shellcheck disable=SC2086  # "gio trash" is a command and its first argument
-    line=$(unshare -m --propagation private python3 "$here/../tests/e2e/power_cut.py" "$scratch" "$kind" "$items" during \
+    line=$(unshare -m --propagation private python3 -B "$here/../tests/e2e/power_cut.py" "$scratch" "$kind" "$items" during \
         $command) || true
     echo "$line" >&2
     printf '%s\t%s\n' "$tool" "$(sed -n 's/.*: \([0-9]*\) lost,.*/\1/p' <<<"$line" | head -1)"

@@ -27,6 +27,6 @@ while [ $# -gt 0 ]; do
     esac
 done
 if [ "$(id -u)" -eq 0 ]; then
-    exec unshare -m --propagation private python3 bench/run.py "$PWD/build/bench" "$binlo" "${options[@]}"
+    exec unshare -m --propagation private python3 -B bench/run.py "$PWD/build/bench" "$binlo" "${options[@]}"
 fi
-exec python3 bench/run.py "$PWD/build/bench" "$binlo" "${options[@]}"
+exec python3 -B bench/run.py "$PWD/build/bench" "$binlo" "${options[@]}"

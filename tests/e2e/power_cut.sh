@@ -60,9 +60,9 @@ for case in "${cases[@]}"; do
         continue
     fi
     if [ "$moment" = states ]; then
-        unshare -m --propagation private python3 "$here/crash_states.py" "$scratch" "$items" 24 "$binlo"
+        unshare -m --propagation private python3 -B "$here/crash_states.py" "$scratch" "$items" 24 "$binlo"
     else
-        unshare -m --propagation private python3 "$here/power_cut.py" "$scratch" "$kind" "$items" "$moment" "$binlo"
+        unshare -m --propagation private python3 -B "$here/power_cut.py" "$scratch" "$kind" "$items" "$moment" "$binlo"
     fi
     case $? in
         0) ;;
