@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake make g++ libgtest-dev libgmock-dev liburing-dev trash-cli file util-linux mount e2fsprogs python3 strace shellcheck)
-# The filesystems whose barriers are told apart.
+# The filesystems whose barriers are told apart, and which the power-cut
+# test makes beside ext4.
 packages+=(xfsprogs btrfs-progs)
 # The packages' checks, and the system's texts in German.
 packages+=(dpkg-dev unzip lintian locales libc-l10n)

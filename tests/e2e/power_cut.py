@@ -1,120 +1,102 @@
 #!/usr/bin/env python3
 """Cuts the power under a trash command and counts what can still be restored.
 
-Makes a fresh ext4 image, loop-mounts it in a private folder, puts HOME and
-the items on it, and starts the command on them. The cut is the ext4
-shutdown ioctl without a journal flush: from that moment nothing more
-reaches the disk, as after a power cut. The command is then killed, the
-filesystem mounted again (replaying its journal), and every item counted:
-in place, restorable (in files/ with an info file whose Path decodes to its
-original path), or unrestorable.
+Makes a fresh filesystem of the given kind on a loop image, mounts it in a
+private folder, puts HOME and the items on it, and starts the command on
+them. On ext4 and XFS the cut is the shutdown ioctl without a log flush:
+from that moment nothing more reaches the disk, as after a power cut. btrfs
+has no such ioctl, so its image lives on a reflink XFS (itself a loop image)
+and the cut is a point-in-time copy of the image, `cp --reflink=always`: the
+copy holds exactly what the device had been given. The command is then
+killed, the filesystem (or the copy) mounted again, replaying its journal,
+and every item counted (trash_count.py says how).
 
 Run as root inside a private mount namespace (power_cut.sh sees to both).
-Usage: power_cut.py SCRATCH ITEMS during|after COMMAND...
-Prints one line of counts; exits 1 when any item is unrestorable, 2 when
-no move at all had reached the disk, so that the cut proved nothing, and 77
-when no ext4 image can be loop-mounted here."""
+Usage: power_cut.py SCRATCH ext4|xfs|btrfs ITEMS during|after COMMAND...
+Prints one line of counts; exits 1 when any item is lost or any trash entry
+lacks a complete info file, 2 when no move at all had reached the disk, so
+that the cut proved nothing, and 77 when this machine cannot loop-mount the
+kind at all."""
 import fcntl
 import os
 import signal
 import struct
 import subprocess
 import sys
+import threading
 import time
-import urllib.parse
 
-EXT4_IOC_SHUTDOWN = 0x8004587D  # _IOR('X', 125, __u32)
-EXT4_GOING_FLAGS_NOLOGFLUSH = 2
-# Journal commits every second, instead of every five, keep the run short:
-# a cut more than a commit after a move meets it on disk.
-COMMIT_SECONDS = 1
+import loop_images
+from trash_count import Count, Layout
+
+SHUTDOWN = 0x8004587D  # _IOR('X', 125, __u32), the same request on ext4 and XFS
+GOING_FLAGS_NOLOGFLUSH = 2
+COMMIT_SECONDS = 1  # as loop_images mounts ext4 and btrfs
 SECONDS_AFTER_RUN = 3
 CANNOT_MOUNT = 77
 
-scratch, items, moment, command = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4:]
-image, mount_point = os.path.join(scratch, "ext4.img"), os.path.join(scratch, "mnt")
-work, home = os.path.join(mount_point, "work"), os.path.join(mount_point, "home")
-trash = os.path.join(home, ".local", "share", "Trash")
+scratch, kind, items, moment, command = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5:]
+mount_point = os.path.join(scratch, "mnt")
+copied = kind == "btrfs"
+# The reflink host of a copied image; the image itself.
+host = os.path.join(scratch, "host")
+image = os.path.join(host if copied else scratch, f"{kind}.img")
+cut_image = os.path.join(host, "cut.img")
 
 
-# A loop mount detaches its device by itself once unmounted.
-MOUNT = ["mount", "-t", "ext4", "-o", f"loop,commit={COMMIT_SECONDS}"]
-
-
-def mount():
-    subprocess.run(MOUNT + [image, mount_point], check=True)
-
-
-def unmount():
-    """Waits for the last killed process to let go of the filesystem."""
-    for _ in range(50):
-        if subprocess.run(["umount", mount_point], stderr=subprocess.DEVNULL).returncode == 0 or \
-                not os.path.ismount(mount_point):
-            return
-        time.sleep(0.1)
-    subprocess.run(["umount", "--lazy", mount_point], check=False)
-
-
-def make_filesystem():
-    with open(image, "wb") as out:
-        out.truncate(1 << 30)
-    subprocess.run(["mkfs.ext4", "-q", "-F", "-N", str(items * 3 + 1000), "-E",
-                    "lazy_itable_init=0,lazy_journal_init=0", image], check=True)
-    os.makedirs(mount_point, exist_ok=True)
-    done = subprocess.run(MOUNT + [image, mount_point], capture_output=True, text=True)
-    if done.returncode != 0:
-        print(f"SKIPPED: cannot loop-mount an ext4 image here: {done.stderr.strip()}")
-        sys.exit(CANNOT_MOUNT)
-
-
-def make_items():
-    """Each item holds its own name, so the count can tell them apart. They
-    are on disk before the run, so that only the run is under test."""
-    os.makedirs(work)
-    os.makedirs(trash)
-    for i in range(1, items + 1):
-        with open(os.path.join(work, f"f{i}"), "w") as out:
-            out.write(f"f{i}")
-    subprocess.run(["sync", "-f", mount_point], check=True)
-
-
-def moved_so_far():
-    try:
-        return len(os.listdir(os.path.join(trash, "files")))
-    except FileNotFoundError:
-        return 0
+def make_filesystems():
+    if copied:
+        loop_images.make_and_mount("xfs", os.path.join(scratch, "host.img"), host, 4 << 30)
+    loop_images.make_and_mount(kind, image, mount_point, 1 << 30, inodes=items * 3 + 1000)
 
 
 def cut_power():
+    if copied:
+        subprocess.run(["cp", "--reflink=always", image, cut_image], check=True)
+        return
     fd = os.open(mount_point, os.O_RDONLY | os.O_DIRECTORY)
     try:
-        fcntl.ioctl(fd, EXT4_IOC_SHUTDOWN, struct.pack("I", EXT4_GOING_FLAGS_NOLOGFLUSH))
+        fcntl.ioctl(fd, SHUTDOWN, struct.pack("I", GOING_FLAGS_NOLOGFLUSH))
     finally:
         os.close(fd)
 
 
-def run_and_cut():
+def force_the_log(stop):
+    """XFS writes its log by itself only every 30 seconds; on a desktop the
+    other programs' fsyncs force it far more often, and each takes along
+    every change made before it. This stands in for them, so that the cut
+    meets moves on disk without any help from the command under test."""
+    with open(os.path.join(mount_point, "neighbour"), "wb") as neighbour:
+        while not stop.wait(0.2):
+            neighbour.write(b".")
+            neighbour.flush()
+            os.fsync(neighbour.fileno())
+
+
+def run_and_cut(layout):
     """Returns how many items had been moved when the power went."""
-    env = dict(os.environ, HOME=home)
-    env.pop("XDG_DATA_HOME", None)
-    names = [f"f{i}" for i in range(1, items + 1)]
-    process = subprocess.Popen(command + names, cwd=work, env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    stop = threading.Event()
+    neighbour = threading.Thread(target=force_the_log, args=(stop,))
+    if kind == "xfs":
+        neighbour.start()
+    process = layout.start(command)
     started = time.monotonic()
     if moment == "during":
         # Late enough for several commits to have met moves on disk, early
         # enough to be in the middle of the run on a fast machine too.
-        while process.poll() is None and moved_so_far() < items * 3 // 4 and (
-                moved_so_far() < items // 3 or time.monotonic() < started + 3 * COMMIT_SECONDS):
+        while process.poll() is None and layout.moved_so_far() < items * 3 // 4 and (
+                layout.moved_so_far() < items // 3 or time.monotonic() < started + 3 * COMMIT_SECONDS):
             time.sleep(0.02)
         if process.poll() is not None:
             sys.exit(f"power_cut: {command[0]} finished before the cut; give it more items")
     else:
         process.wait()
         time.sleep(SECONDS_AFTER_RUN)
-    moved = moved_so_far()
+    moved = layout.moved_so_far()
     cut_power()
-    # The whole group, so that a tool run through a wrapper dies as well.
+    stop.set()
+    if neighbour.is_alive():
+        neighbour.join()
     try:
         os.killpg(process.pid, signal.SIGKILL)
     except ProcessLookupError:
@@ -123,68 +105,33 @@ def run_and_cut():
     return moved
 
 
-def info_paths():
-    """Path of each complete info file, by the name of its entry in files/."""
-    paths = {}
-    info = os.path.join(trash, "info")
-    for name in os.listdir(info) if os.path.isdir(info) else []:
-        try:
-            text = open(os.path.join(info, name), "rb").read()
-        except OSError:
-            continue
-        lines = text.split(b"\n")
-        if len(lines) < 3 or lines[0] != b"[Trash Info]" or not lines[1].startswith(b"Path="):
-            continue
-        if not lines[2].startswith(b"DeletionDate="):
-            continue
-        paths[name[: -len(".trashinfo")]] = urllib.parse.unquote_to_bytes(lines[1][5:].decode()).decode()
-    return paths
-
-
-def read(path):
-    try:
-        return open(path).read()
-    except OSError:
-        return None
-
-
-def count():
-    """In place, restorable and unrestorable items, and what went wrong."""
-    restorable = {}
-    paths = info_paths()
-    files = os.path.join(trash, "files")
-    for entry in os.listdir(files) if os.path.isdir(files) else []:
-        original = paths.get(entry)
-        if original is not None and original.startswith(work + "/"):
-            if read(os.path.join(files, entry)) == os.path.basename(original):
-                restorable.setdefault(os.path.basename(original), []).append(entry)
-    in_place = saved = 0
-    problems = []
-    for i in range(1, items + 1):
-        name = f"f{i}"
-        here, there = read(os.path.join(work, name)) == name, len(restorable.get(name, []))
-        if here + there == 1:
-            in_place, saved = in_place + here, saved + there
-        elif len(problems) < 5:
-            problems.append(f"{name}: {'in place and ' if here else ''}{there} restorable copies")
-    return in_place, saved, items - in_place - saved, problems
+def after_the_cut():
+    """Mounts what the disk holds now: the same image, or the copy."""
+    loop_images.unmount(mount_point)
+    if copied:
+        # The copy has the image's own filesystem id; forget the old device first.
+        subprocess.run(["btrfs", "device", "scan", "--forget"], stderr=subprocess.DEVNULL, check=False)
+    loop_images.mount(kind, cut_image if copied else image, mount_point)
 
 
 def main():
-    make_filesystem()
     try:
-        make_items()
-        moved = run_and_cut()
-        unmount()
-        mount()
-        in_place, saved, lost, problems = count()
+        make_filesystems()
+    except loop_images.CannotMount as reason:
+        print(f"SKIPPED: {reason}")
+        sys.exit(CANNOT_MOUNT)
+    layout = Layout(mount_point, items)
+    try:
+        layout.make_items()
+        moved = run_and_cut(layout)
+        after_the_cut()
+        count = Count(layout)
     finally:
-        unmount()
-    print(f"{os.path.basename(command[0])}, cut {moment} the run ({moved} of {items} moved): "
-          f"{lost} unrestorable, {saved} restorable, {in_place} in place")
-    for problem in problems:
-        print("  LOST:", problem)
-    sys.exit(1 if lost else 2 if saved == 0 else 0)
+        loop_images.unmount(mount_point)
+        if copied:
+            loop_images.unmount(host)
+    count.report(f"{os.path.basename(command[0])} on {kind}, cut {moment} the run ({moved} of {items} moved)")
+    sys.exit(1 if count.failed() else 2 if count.saved == 0 else 0)
 
 
 main()
