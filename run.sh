@@ -14,27 +14,17 @@ program=$build_dir/binlo
 
 say() { echo "run.sh: $*" >&2; }
 
-# The build needs these commands, each from the Debian package of its name.
-missing_tools() {
-    local tool
-    for tool in cmake make g++; do
-        command -v "$tool" >/dev/null 2>&1 || echo "$tool"
-    done
-}
+# shellcheck source=cmake/packages.sh
+source "$source_dir/cmake/packages.sh"
 
+# The build needs these commands, each from the Debian package of its name;
+# a command found on the path is enough, whoever installed it.
 install_tools() {
-    local missing
-    missing=$(missing_tools | tr '\n' ' ')
-    missing=${missing% }
-    [ -z "$missing" ] && return 0
-    if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null 2>&1; then
-        say "$missing missing; install them (on Debian or Ubuntu: sudo apt-get install $missing)"
-        exit 1
-    fi
-    say "installing $missing"
-    apt-get update -qq >&2
-    # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >&2
+    local tool missing=()
+    for tool in cmake make g++; do
+        command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+    done
+    [ ${#missing[@]} -eq 0 ] || install_packages "${missing[@]}" || exit 1
 }
 
 # Built once, and again only when a file the program is made from is newer.

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The project's one test command: installs what the tests need (as root,
-# from Debian's packages), then builds and runs every test, once in the
-# normal configuration and once under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# from Debian's packages), checks every script with shellcheck, then builds
+# and runs every test in the normal configuration and under AddressSanitizer
+# and UndefinedBehaviorSanitizer, checks the Debian package (built with
+# Debian's flags) and the Windows zip, runs the fuzz target, and builds the
+# Windows program and runs its tests under Wine. Each configuration is a
+# preset of CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -13,25 +16,8 @@ packages+=(xfsprogs btrfs-progs)
 # The packages' checks, and the system's texts in German.
 packages+=(dpkg-dev unzip lintian locales libc-l10n)
 
-missing_packages() {
-    local package
-    for package in "$@"; do
-        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q 'install ok installed' || echo "$package"
-    done
-}
-
-install_packages() {
-    local missing
-    missing=$(missing_packages "$@")
-    [ -z "$missing" ] && return 0
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "test.sh: missing packages (install them as root): $missing" >&2
-        return 1
-    fi
-    apt-get update -qq
-    # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
-}
+# shellcheck source=cmake/packages.sh
+source cmake/packages.sh
 
 # Each configuration is a preset of CMakePresets.json, built in build/<preset>.
 build_and_test() {  # preset

@@ -9,12 +9,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(hyperfine gnuplot-nox libglib2.0-bin trash-cli time python3 e2fsprogs xfsprogs btrfs-progs util-linux)
-missing=$(for p in "${packages[@]}"; do dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"; done)
-if [ -n "$missing" ] && [ "$(id -u)" -eq 0 ]; then
-    apt-get update -qq
-    # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
-fi
+# shellcheck source=../cmake/packages.sh
+source cmake/packages.sh
+# Elsewhere than as root, a tool that is missing is left out of the figures.
+install_packages "${packages[@]}" || true
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBINLO_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/bench -j "$(nproc)" >/dev/null
 
