@@ -17,9 +17,7 @@ binlo() {
 
 # The transcript of one run, and its exit status after a final "#".
 run() {
-    local output
-    output=$(binlo "$@"; printf '#%s' "$?")
-    printf '%s' "$output"
+    transcript binlo "$@"
 }
 
 # No name after an option is ever looked up, so neither path needs to exist.

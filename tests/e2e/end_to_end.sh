@@ -10,9 +10,7 @@ enter_sandbox binlo-e2e
 
 # The transcript of one run, and its exit status after a final "#".
 run() {
-    local output
-    output=$("$binlo" "$@"; printf '#%s' "$?")
-    printf '%s' "$output"
+    transcript "$binlo" "$@"
 }
 
 echo 'my notes' > notes.txt

@@ -42,6 +42,14 @@ check_true() {  # what, command...
     fi
 }
 
+# What a command writes on standard output, then "#" and its exit status,
+# so that a transcript and its status are compared in one check.
+transcript() {  # command...
+    local output
+    output=$("$@"; printf '#%s' "$?")
+    printf '%s' "$output"
+}
+
 # The closing line, and the exit status of the script.
 report() {  # script name
     echo "$1: $passes passed, $failures failed"

@@ -15,9 +15,8 @@ program=$copy/build/run/binlo
 
 # The transcript, then "#" and the status, then "!" and what went to stderr.
 run() {
-    local output
-    output=$("$copy/run.sh" "$@" 2>"$root/stderr"; printf '#%s' "$?")
-    printf '%s!%s' "$output" "$(cat "$root/stderr")"
+    transcript "$copy/run.sh" "$@" 2>"$root/stderr"
+    printf '!%s' "$(cat "$root/stderr")"
 }
 
 echo 'notes' > notes.txt
