@@ -30,9 +30,9 @@ PYTHON
 )"
 
 if ! strace -o /dev/null true 2>/dev/null; then
-    report broken_output || exit
-    echo "SKIPPED: strace cannot trace here (ptrace is not permitted)"
-    exit 77
+    skipped "strace cannot trace here (ptrace is not permitted)"
+    report broken_output
+    exit
 fi
 # LeakSanitizer cannot run under a tracer.
 export ASAN_OPTIONS=detect_leaks=0

@@ -71,7 +71,7 @@ x ... Full-path:Failed(2) Datei oder Verzeichnis nicht gefunden
 #255" "$(LOCPATH=$root/locale LANG=de_DE.UTF-8 LC_ALL='' LANGUAGE='' run x)"
     cd "$work" || exit 1
 else
-    echo "SKIPPED: system text in German (localedef cannot build de_DE.UTF-8; install locales)"
+    skipped "system text in German (localedef cannot build de_DE.UTF-8; install locales)"
 fi
 mkdir -p here/sub
 check "the current folder and those above it stay" "$banner

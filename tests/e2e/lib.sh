@@ -20,6 +20,7 @@ enter_sandbox() {  # name prefix
 
 passes=0
 failures=0
+skips=0
 
 check() {  # what, expected, actual
     if [ "$2" == "$3" ]; then
@@ -50,8 +51,17 @@ transcript() {  # command...
     printf '%s' "$output"
 }
 
-# The closing line, and the exit status of the script.
+# A part of the script that cannot run here says why; the script then ends
+# as skipped (77, which ctest counts so) unless a check failed.
+skipped() {  # reason
+    echo "SKIPPED: $1"
+    skips=$((skips + 1))
+}
+
+# The closing line, and the exit status of the script: 1 when a check
+# failed, 77 when a part was skipped, else 0.
 report() {  # script name
-    echo "$1: $passes passed, $failures failed"
-    [ "$failures" -eq 0 ]
+    echo "$1: $passes passed, $failures failed, $skips skipped"
+    [ "$failures" -eq 0 ] || return 1
+    [ "$skips" -eq 0 ] || return 77
 }

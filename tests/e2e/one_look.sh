@@ -103,7 +103,7 @@ swap_after_look "by a link to a private folder" work2 "$HOME/Private" t.txt
 # The link leads onto another filesystem, whose mount point is shorter or
 # longer than the item's path.
 if [ -z "$two_accounts" ]; then
-    echo "SKIPPED: a link onto another filesystem needs root, for the mount"
+    skipped "a link onto another filesystem needs root, for the mount"
 else
     for mount_point in "$root/m" "$root/a-mount-point-whose-path-is-longer-than-the-path-of-the-item"; do
         mkdir -p "$mount_point"

@@ -87,7 +87,7 @@ if [ -n "$posix" ]; then
     check "the scenario ran" "10" "$(printf '%s\n' "$linux" | wc -l)"
     check "both builds agree" "$linux" "$windows"
 else
-    echo "SKIPPED: the comparison with the POSIX build (no POSIX binlo given)"
+    skipped "the comparison with the Linux build (no Linux binlo given)"
 fi
 
 report wine_end_to_end

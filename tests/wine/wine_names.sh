@@ -162,7 +162,7 @@ done
 locales=$root/locales
 mkdir -p "$locales"
 if ! localedef -i ja_JP -f UTF-8 "$locales/ja_JP.UTF-8" >/dev/null 2>&1 && [ ! -d "$locales/ja_JP.UTF-8" ]; then
-    echo "SKIPPED: code page 932 (localedef cannot build ja_JP.UTF-8)"
+    skipped "code page 932 (localedef cannot build ja_JP.UTF-8)"
     report wine_names
     exit
 fi
@@ -206,7 +206,7 @@ refuses "a current folder beside its look-alike" "mkdir cafe café && touch cafe
 # Code page 949, whose best fit for the won sign is a backslash too.
 stop_wine
 if ! localedef -i ko_KR -f UTF-8 "$locales/ko_KR.UTF-8" >/dev/null 2>&1 && [ ! -d "$locales/ko_KR.UTF-8" ]; then
-    echo "SKIPPED: code page 949 (localedef cannot build ko_KR.UTF-8)"
+    skipped "code page 949 (localedef cannot build ko_KR.UTF-8)"
     report wine_names
     exit
 fi

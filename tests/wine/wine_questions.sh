@@ -65,9 +65,9 @@ check_true "the fifo stays" test -p fifo
 stop_wine
 
 if [ "$(id -u)" -ne 0 ]; then
-    report wine_questions || exit
-    echo "SKIPPED: another filesystem and a read-only folder (need root for a mount namespace and another user)"
-    exit 77
+    skipped "another filesystem and a read-only folder (need root for a mount namespace and another user)"
+    report wine_questions
+    exit
 fi
 
 # Runs shell code in a private mount namespace, with a user answering Yes;
