@@ -9,7 +9,7 @@
 #include "platform/linux/SystemCalls.h"
 #include "platform/linux/trash/Barrier.h"
 #include "platform/linux/trash/Trash.h"
-#include "platform/linux/trash/TrashDirectory.h"
+#include "platform/linux/trash/KnownTrashes.h"
 #include "tests/linux/TempHome.h"
 
 namespace {
