@@ -60,8 +60,6 @@ int OriginalPath(const TrashDirectory& trash, const Item& item, std::string* pat
 int MoveInto(const TrashDirectory& trash, const Item& item)
 {
     std::string_view original = item.name;
-    if (original.empty())
-        return EINVAL;
     std::string path;
     if (int error = OriginalPath(trash, item, &path))
         return error;
