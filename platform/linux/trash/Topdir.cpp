@@ -5,7 +5,8 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <memory>
+#include <optional>
+#include <utility>
 
 #include "platform/linux/FolderPath.h"
 #include "platform/linux/SystemCalls.h"
@@ -21,7 +22,7 @@ struct KnownTopdir {
     MountIdentity mount;
     Topdir topdir;
 
-    KnownTopdir() = default;
+    KnownTopdir(const MountIdentity& itsMount, Topdir found) : mount(itsMount), topdir(std::move(found)) {}
     KnownTopdir(const KnownTopdir&) = delete;
     KnownTopdir& operator=(const KnownTopdir&) = delete;
     ~KnownTopdir()
@@ -30,7 +31,7 @@ struct KnownTopdir {
             sys::close(topdir.fd);
     }
 };
-std::unique_ptr<KnownTopdir> lastTopdir;
+std::optional<KnownTopdir> lastTopdir;
 bool mountTableReread = false;
 
 // Far deeper than any real tree; a longer climb means the tree changes under us.
@@ -148,13 +149,12 @@ int TopdirOf(Item* item)
         item->topdir = &lastTopdir->topdir;
         return 0;
     }
-    auto found = std::make_unique<KnownTopdir>();
-    found->mount = item->parentMount;
-    if (TopdirFromTable(*item, &found->topdir) != 0) {
-        if (int error = ClimbToTopdir(*item, &found->topdir))
+    Topdir found;
+    if (TopdirFromTable(*item, &found) != 0) {
+        if (int error = ClimbToTopdir(*item, &found))
             return error;
     }
-    lastTopdir = std::move(found);
+    lastTopdir.emplace(item->parentMount, std::move(found));
     item->topdir = &lastTopdir->topdir;
     return 0;
 }
