@@ -1,48 +1,57 @@
 #include "platform/linux/trash/AccessList.h"
 
+#include <endian.h>
 #include <linux/limits.h>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
 #include <sys/types.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/linux/SystemCalls.h"
 
 namespace {
 
-// The kernel's layout of an access list: a version word, then entries of
-// tag, permissions and id, all little-endian.
-constexpr size_t AclHeaderSize = 4;
-constexpr size_t AclEntrySize = 8;
-constexpr uint32_t AclVersion = 2;
-constexpr uint32_t AclNamedUser = 0x02;
-constexpr uint32_t AclMask = 0x10;
-constexpr uint32_t AclWrite = 0x02;
+// The kernel's layout of an access list, as its headers give it: a header
+// with the version, then entries of tag, permissions and id, all
+// little-endian.
+constexpr size_t AclHeaderSize = sizeof(posix_acl_xattr_header);
+constexpr size_t AclEntrySize = sizeof(posix_acl_xattr_entry);
 
-uint32_t LittleEndian(const unsigned char* bytes, size_t count)
+uint32_t VersionOf(const unsigned char* acl)
 {
-    uint32_t number = 0;
-    for (size_t byte = count; byte-- > 0;)
-        number = number << 8 | bytes[byte];
-    return number;
+    posix_acl_xattr_header header;
+    std::memcpy(&header, acl, sizeof header);
+    return le32toh(header.a_version);
+}
+
+posix_acl_xattr_entry EntryAt(const unsigned char* acl, size_t at)
+{
+    posix_acl_xattr_entry entry;
+    std::memcpy(&entry, acl + at, sizeof entry);
+    entry.e_tag = le16toh(entry.e_tag);
+    entry.e_perm = le16toh(entry.e_perm);
+    return entry;
 }
 
 // A named user's write counts only as far as the mask, when there is one,
 // lets it through. A list in a layout we do not know cannot be vouched for.
 bool LetsAnotherUserWrite(const unsigned char* acl, size_t size)
 {
-    if (size < AclHeaderSize || (size - AclHeaderSize) % AclEntrySize != 0 || LittleEndian(acl, 4) != AclVersion)
+    if (size < AclHeaderSize || (size - AclHeaderSize) % AclEntrySize != 0 || VersionOf(acl) != POSIX_ACL_XATTR_VERSION)
         return true;
     bool userMayWrite = false;
     bool maskAllowsWrite = true;
     for (size_t at = AclHeaderSize; at < size; at += AclEntrySize) {
-        uint32_t tag = LittleEndian(acl + at, 2);
-        bool writes = (LittleEndian(acl + at + 2, 2) & AclWrite) != 0;
-        if (tag == AclNamedUser)
+        posix_acl_xattr_entry entry = EntryAt(acl, at);
+        bool writes = (entry.e_perm & ACL_WRITE) != 0;
+        if (entry.e_tag == ACL_USER)
             userMayWrite = userMayWrite || writes;
-        else if (tag == AclMask)
+        else if (entry.e_tag == ACL_MASK)
             maskAllowsWrite = writes;
     }
     return userMayWrite && maskAllowsWrite;
