@@ -527,6 +527,9 @@ TEST_F(FilesystemTest, RefusesWhatIsInTheTrashThroughABindMountOfFilesOrInfo)
     }
     EXPECT_EQ(Recycle(root_ + "/files-alias/a"), static_cast<DWORD>(EINVAL));
     EXPECT_EQ(Recycle(root_ + "/info-alias/a.trashinfo"), static_cast<DWORD>(EINVAL));
+    // The aliases themselves are files/ and info/ by their identity.
+    EXPECT_EQ(Recycle(root_ + "/files-alias"), static_cast<DWORD>(EINVAL));
+    EXPECT_EQ(Recycle(root_ + "/info-alias"), static_cast<DWORD>(EINVAL));
     EXPECT_EQ(ReadFile(Trash("files/a")), "a");
     EXPECT_EQ(List(Trash("files")), std::vector<std::string>{"a"});
     EXPECT_EQ(List(Trash("info")), std::vector<std::string>{"a.trashinfo"});
