@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,13 @@
 namespace {
 
 std::unique_ptr<TrashDirectory> home;
-std::unique_ptr<TrashDirectory> homeWhereabouts;
+std::optional<TrashWhereabouts> homeWhereabouts;
 // By the identity of the mount's top folder, since a covered mount point
 // and the mount on top of it share one path.
 using TopdirKey = std::pair<dev_t, ino_t>;
 std::map<TopdirKey, std::unique_ptr<TrashDirectory>> topdirs;
 // Our trashes found on each filesystem an item came from, chosen or not.
-std::map<TopdirKey, std::vector<std::unique_ptr<TrashDirectory>>> surveyed;
+std::map<TopdirKey, std::vector<TrashWhereabouts>> surveyed;
 
 TopdirKey KeyOf(const Topdir& topdir)
 {
@@ -58,25 +59,25 @@ TrashDirectory* HomeTrash(int* error)
     return home.get();
 }
 
-int HomeTrashWhereabouts(const TrashDirectory** whereabouts)
+int HomeTrashWhereabouts(const TrashWhereabouts** whereabouts)
 {
     if (home) {
         *whereabouts = home.get();
         return 0;
     }
     if (!homeWhereabouts) {
-        auto where = std::make_unique<TrashDirectory>();
-        if (int error = FindHomeWhereabouts(where.get()))
+        TrashWhereabouts where;
+        if (int error = FindHomeWhereabouts(&where))
             return error;
         homeWhereabouts = std::move(where);
     }
-    *whereabouts = homeWhereabouts.get();
+    *whereabouts = &*homeWhereabouts;
     return 0;
 }
 
 int IsTrashOrAround(FileIdentity item, FileIdentity parent, bool* around)
 {
-    const TrashDirectory* homeTrash = nullptr;
+    const TrashWhereabouts* homeTrash = nullptr;
     if (int error = HomeTrashWhereabouts(&homeTrash))
         return error;
     *around = IsAround(*homeTrash, item, parent);
@@ -84,7 +85,7 @@ int IsTrashOrAround(FileIdentity item, FileIdentity parent, bool* around)
         *around = *around || IsAround(*known.second, item, parent);
     for (const auto& onFilesystem : surveyed) {
         for (const auto& known : onFilesystem.second)
-            *around = *around || IsAround(*known, item, parent);
+            *around = *around || IsAround(known, item, parent);
     }
     return 0;
 }
@@ -93,7 +94,7 @@ int SurveyTrashesOn(const Topdir& topdir)
 {
     if (surveyed.count(KeyOf(topdir)) != 0)
         return 0;
-    std::vector<std::unique_ptr<TrashDirectory>> found;
+    std::vector<TrashWhereabouts> found;
     std::string uid = std::to_string(getuid());
     int error = SurveyTrashAt(topdir.fd, ".Trash/" + uid, &found);
     if (error == 0)

@@ -12,7 +12,7 @@ TrashDirectory* HomeTrash(int* error);
 
 // Where the home trash is, or would be made, without making it: its mount,
 // and as much of its chain as exists.
-int HomeTrashWhereabouts(const TrashDirectory** whereabouts);
+int HomeTrashWhereabouts(const TrashWhereabouts** whereabouts);
 
 // The trash of the filesystem whose top folder is `topdir`: $topdir/.Trash/$uid
 // behind a sticky .Trash, else $topdir/.Trash-$uid; null with *error set when

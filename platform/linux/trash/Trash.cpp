@@ -116,7 +116,7 @@ int MoveToTopdirTrash(const Item& item)
 // on an overlay differs from its folder's for a file in the upper layer.
 int IsOnHomeTrashMount(const Item& item, bool* onHome)
 {
-    const TrashDirectory* whereabouts = nullptr;
+    const TrashWhereabouts* whereabouts = nullptr;
     if (int error = HomeTrashWhereabouts(&whereabouts))
         return error;
     *onHome = IsSameMount(whereabouts->mount, item.parentMount);

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/trash/Identity.h"
+#include "platform/linux/trash/TrashWhereabouts.h"
 
 struct Topdir;
 
-struct TrashDirectory {
+// Its whereabouts, learnt as it is prepared, guard it as those of a trash
+// that is not prepared do.
+struct TrashDirectory : TrashWhereabouts {
     // Where it is, relative to `base` (the held top folder of its mount, or
     // the current folder for the home trash's absolute path), so that what
     // was made for it can be taken away again.
@@ -22,14 +24,6 @@ struct TrashDirectory {
     std::string topdir;  // the mount point its Path lines are relative to; empty for the home trash
     int files = -1;
     int info = -1;
-    MountIdentity mount;
-    // The trash directory, then each directory above it up to the root.
-    std::vector<FileIdentity> chain;
-    FileIdentity filesIdentity;
-    FileIdentity infoIdentity;
-    // False for the home trash's whereabouts while only the folder it
-    // would be made in exists.
-    bool exists = true;
     // The directories made for it, outermost first, relative to `base`,
     // until an item is kept in it.
     std::vector<std::string> created;

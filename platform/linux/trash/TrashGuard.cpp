@@ -9,12 +9,10 @@
 
 #include "platform/linux/SystemCalls.h"
 #include "platform/linux/trash/Ancestry.h"
-#include "platform/linux/trash/TrashDirectory.h"
-#include "platform/linux/trash/TrashWhereabouts.h"
 
 // Climbing ".." from the root of a bind mount of files/ or info/ leaves the
 // trash's tree, so those two are looked for on the way up as well.
-bool IsAround(const TrashDirectory& trash, FileIdentity item, FileIdentity parent)
+bool IsAround(const TrashWhereabouts& trash, FileIdentity item, FileIdentity parent)
 {
     if (std::find(trash.chain.begin(), trash.chain.end(), item) != trash.chain.end())
         return true;
@@ -29,7 +27,7 @@ bool IsAround(const TrashDirectory& trash, FileIdentity item, FileIdentity paren
 // A trash of ours at `path` that may exist without this run having chosen
 // it; nothing is made. One that cannot be reached is none to guard, and one
 // that another user owns is none of ours.
-int SurveyTrashAt(int top, const std::string& path, std::vector<std::unique_ptr<TrashDirectory>>* found)
+int SurveyTrashAt(int top, const std::string& path, std::vector<TrashWhereabouts>* found)
 {
     int fd = sys::openat(top, path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -40,8 +38,8 @@ int SurveyTrashAt(int top, const std::string& path, std::vector<std::unique_ptr<
         sys::close(fd);
         return error;
     }
-    auto where = std::make_unique<TrashDirectory>();
-    error = LearnWhereabouts(fd, true, where.get());
+    TrashWhereabouts where;
+    error = LearnWhereabouts(fd, true, &where);
     sys::close(fd);
     if (error == 0)
         found->push_back(std::move(where));

@@ -2,18 +2,16 @@
 // a trash, anything in one, and any folder above one.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/linux/trash/Identity.h"
-
-struct TrashDirectory;
+#include "platform/linux/trash/TrashWhereabouts.h"
 
 // True when `item`, in the directory `parent` (whose ancestry is loaded), is
 // `trash`, lies inside it, or lies above it.
-bool IsAround(const TrashDirectory& trash, FileIdentity item, FileIdentity parent);
+bool IsAround(const TrashWhereabouts& trash, FileIdentity item, FileIdentity parent);
 
 // Adds to *found the whereabouts of a trash of ours at `path` in the top
 // folder `top`, when there is one; nothing is made.
-int SurveyTrashAt(int top, const std::string& path, std::vector<std::unique_ptr<TrashDirectory>>* found);
+int SurveyTrashAt(int top, const std::string& path, std::vector<TrashWhereabouts>* found);

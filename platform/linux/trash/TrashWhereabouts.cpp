@@ -9,7 +9,6 @@
 #include "platform/linux/SystemCalls.h"
 #include "platform/linux/trash/Ancestry.h"
 #include "platform/linux/trash/HomeTrashPath.h"
-#include "platform/linux/trash/TrashDirectory.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ int OpenDeepestExisting(std::string path, bool* whole)
 
 // What a trash directory open as `fd` is, and what lies above it; files/
 // and info/ only where they exist, since a missing one has nothing to guard.
-int LearnWhereabouts(int fd, bool whole, TrashDirectory* where)
+int LearnWhereabouts(int fd, bool whole, TrashWhereabouts* where)
 {
     FileIdentity ignored;
     int error = MountAndIdentityOf(fd, "", AT_EMPTY_PATH, &where->mount, &ignored);
@@ -48,7 +47,7 @@ int LearnWhereabouts(int fd, bool whole, TrashDirectory* where)
     return error;
 }
 
-int FindHomeWhereabouts(TrashDirectory* where)
+int FindHomeWhereabouts(TrashWhereabouts* where)
 {
     bool whole = false;
     int fd = OpenDeepestExisting(HomeTrashPath(), &whole);
