@@ -1,9 +1,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <new>
 #include <string>
 
@@ -11,53 +9,38 @@
 #include "platform/linux/LastError.h"
 #include "platform/linux/Look.h"
 #include "platform/linux/NamedItems.h"
-#include "platform/linux/Paths.h"
 #include "platform/linux/SystemCalls.h"
 #include "platform/linux/Wildcard.h"
 
 namespace {
 
-struct Search {
-    std::string found;
-};
-
-constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
-constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
-
-void Describe(std::string_view name, const struct stat& status, WIN32_FIND_DATAA* findData)
-{
-    std::memset(findData, 0, sizeof *findData);
-    findData->dwFileAttributes = S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
-    uint64_t size = static_cast<uint64_t>(status.st_size);
-    findData->nFileSizeHigh = static_cast<DWORD>(size >> 32);
-    findData->nFileSizeLow = static_cast<DWORD>(size);
-    std::memcpy(findData->cFileName, name.data(), std::min<size_t>(name.size(), MAX_PATH - 1));
-}
+// A search is only ever closed again: the program asks whether something
+// exists, and nothing more of what was found.
+struct Search {};
 
 // The first match is enough to tell that something exists, so a pattern
 // over a large folder is tested without holding its matches.
 // The entry is looked for in the folder that the look at the name holds.
-int FindEntry(const char* name, std::string* found, struct stat* status)
+int FindEntry(const char* name)
 {
     const Look& look = LookFor(name);
     NameDenotes denotes;
     if (int error = WhatNameDenotes(name, look, &denotes))
         return error;
-    if (denotes == NameDenotes::Matches)
-        return FirstMatch(look.folder, look.name, found, status);
-    *found = LastComponent(name);
-    return sys::fstatat(look.folder, look.name.c_str(), status, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    struct stat status;
+    if (denotes == NameDenotes::Matches) {
+        std::string found;
+        return FirstMatch(look.folder, look.name, &found, &status);
+    }
+    return sys::fstatat(look.folder, look.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
-Search* NewSearch(const char* name, WIN32_FIND_DATAA* findData, int* error)
+Search* NewSearch(const char* name, int* error)
 {
     try {
-        std::string found;
-        struct stat status;
-        if ((*error = FindEntry(name, &found, &status)) != 0)
+        if ((*error = FindEntry(name)) != 0)
             return nullptr;
-        Describe(found, status, findData);
-        return new Search{found};
+        return new Search{};
     } catch (const std::bad_alloc&) {
         *error = ENOMEM;
         return nullptr;
@@ -67,10 +50,11 @@ Search* NewSearch(const char* name, WIN32_FIND_DATAA* findData, int* error)
 }  // namespace
 
 // The test is lstat's: a link is found as itself, a dangling one included.
-HANDLE FindFirstFileA(LPCSTR name, WIN32_FIND_DATAA* findData)
+// The find data is left as it was, since the program reads nothing of it.
+HANDLE FindFirstFileA(LPCSTR name, WIN32_FIND_DATAA*)
 {
     int error = 0;
-    Search* search = NewSearch(name, findData, &error);
+    Search* search = NewSearch(name, &error);
     if (search == nullptr) {
         SetLastError(static_cast<DWORD>(error));
         return INVALID_HANDLE_VALUE;

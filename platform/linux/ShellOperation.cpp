@@ -71,16 +71,23 @@ int TrashListedName(const char* name)
 
 // Only a delete that may be undone is ours to do: this layer moves items to
 // the trash and has no way, and no wish, to erase anything.
-bool IsRecycleRequest(const SHFILEOPSTRUCTA* request)
+bool IsUndoableDelete(const SHFILEOPSTRUCTA* request)
 {
     return request != nullptr && request->wFunc == FO_DELETE && (request->fFlags & FOF_ALLOWUNDO) &&
            request->pFrom != nullptr && request->pFrom[0] != '\0';
 }
 
+// The program hands over one name per request, so that each line reports
+// one item; a list of several is no request of its.
+bool IsRecycleRequest(const SHFILEOPSTRUCTA* request)
+{
+    return IsUndoableDelete(request) && request->pFrom[std::strlen(request->pFrom) + 1] == '\0';
+}
+
 }  // namespace
 
-// The list is NUL-separated and ends with an empty name. The first failure
-// stops the request, and the names after it stay where they are.
+// The list is NUL-separated and ends with an empty name; it holds the one
+// name to be moved.
 int SHFileOperationA(SHFILEOPSTRUCTA* request)
 {
     if (!IsRecycleRequest(request)) {
@@ -88,11 +95,9 @@ int SHFileOperationA(SHFILEOPSTRUCTA* request)
         return static_cast<int>(EINVAL);
     }
     request->fAnyOperationsAborted = 0;
-    for (const char* name = request->pFrom; *name != '\0'; name += std::strlen(name) + 1) {
-        if (int error = TrashListedName(name)) {
-            SetLastError(static_cast<DWORD>(error));
-            return error;
-        }
+    if (int error = TrashListedName(request->pFrom)) {
+        SetLastError(static_cast<DWORD>(error));
+        return error;
     }
     return 0;
 }

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/linux/SystemCalls.h"
 
 namespace {
 
-std::unique_ptr<std::vector<FileIdentity>> busy;
+std::optional<std::vector<FileIdentity>> busy;
 
 int ClimbFromCurrentDirectory(std::vector<FileIdentity>* chain)
 {
@@ -28,8 +28,8 @@ int ClimbFromCurrentDirectory(std::vector<FileIdentity>* chain)
 int IsBusyDirectory(FileIdentity item, bool* isBusy)
 {
     if (!busy) {
-        auto chain = std::make_unique<std::vector<FileIdentity>>();
-        if (int error = ClimbFromCurrentDirectory(chain.get()))
+        std::vector<FileIdentity> chain;
+        if (int error = ClimbFromCurrentDirectory(&chain))
             return error;
         busy = std::move(chain);
     }

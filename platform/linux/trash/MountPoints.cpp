@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -20,7 +20,7 @@ struct MountPoint {
     std::string path;
 };
 
-std::unique_ptr<std::vector<MountPoint>> mountPoints;
+std::optional<std::vector<MountPoint>> mountPoints;
 
 bool IsOctalEscape(const std::string& field, size_t at)
 {
@@ -88,8 +88,8 @@ int LoadMountPoints()
 {
     if (mountPoints)
         return 0;
-    auto points = std::make_unique<std::vector<MountPoint>>();
-    if (int error = ReadMountPoints(points.get()))
+    std::vector<MountPoint> points;
+    if (int error = ReadMountPoints(&points))
         return error;
     mountPoints = std::move(points);
     return 0;

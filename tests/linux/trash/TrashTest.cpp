@@ -6,10 +6,11 @@
 #include <regex>
 
 #include "platform/Platform.h"
+#include "platform/linux/LastError.h"
 #include "platform/linux/SystemCalls.h"
 #include "platform/linux/trash/Barrier.h"
+#include "platform/linux/trash/KnownTrashes.h"
 #include "platform/linux/trash/Trash.h"
-#include "platform/linux/trash/TrashDirectory.h"
 #include "tests/linux/TempHome.h"
 
 namespace {
@@ -530,6 +531,24 @@ TEST_F(TrashTest, RefusesARequestThatIsNotAnUndoableDelete)
     MakeFile(Work("a"), "a");
     EXPECT_EQ(Recycle(Work("a"), 0x0014), static_cast<DWORD>(EINVAL));
     EXPECT_EQ(ReadFile(Work("a")), "a");
+}
+
+// Each request carries the one name its line reports; a list of several
+// names moves none of them.
+TEST_F(TrashTest, RefusesARequestOfSeveralNames)
+{
+    MakeFile(Work("a"), "a");
+    MakeFile(Work("b"), "b");
+    std::string list = Work("a") + '\0' + Work("b") + std::string(2, '\0');
+    SHFILEOPSTRUCTA request{};
+    request.wFunc = FO_DELETE;
+    request.pFrom = list.c_str();
+    request.fFlags = FOF_SILENT | FOF_RENAMEONCOLLISION | FOF_NOCONFIRMATION | FOF_ALLOWUNDO;
+    SetLastError(0);
+    EXPECT_EQ(SHFileOperationA(&request), static_cast<int>(EINVAL));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(EINVAL));
+    EXPECT_EQ(ReadFile(Work("a")), "a");
+    EXPECT_EQ(ReadFile(Work("b")), "b");
 }
 
 }  // namespace
