@@ -100,9 +100,9 @@ int MoveIntoChecked(TrashDirectory* trash, const Item& item)
     return 0;
 }
 
-// An item on another filesystem goes to that filesystem's own trash, found
-// from the mount point of its real parent directory. So does one whose
-// rename crosses mounts although the devices agree, as with a bind mount.
+// An item on another mount goes to the trash of that mount's top folder,
+// found from the item's folder (by the mount's id, the mount table, or a
+// climb up the mount).
 int MoveToTopdirTrash(const Item& item)
 {
     int error = 0;
@@ -137,6 +137,9 @@ int MoveToItsTrash(const Item& item)
         if (home == nullptr)
             return error == ENOENT ? TrashWasRemoved : error;
         error = MoveIntoChecked(home, item);
+        // A rename into the home trash that crosses mounts although the
+        // mounts looked the same (a bind mount, where the kernel gives no
+        // mount ids and the devices agree) sends the item to its own mount's.
         if (error != EXDEV)
             return error;
     }
