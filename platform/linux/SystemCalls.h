@@ -4,8 +4,10 @@
 // failure has a single answer the code already gives without them: the
 // random seed (getrandom falls back to the time), the account's home
 // (getpwuid), the reads of /sys and /proc/fs that choose a barrier (a file
-// that cannot be read chooses the safe one), the descriptor limit, and the
-// close of a look's O_PATH folder.
+// that cannot be read chooses the safe one), the descriptor limit, the
+// close of a look's O_PATH folder, and the duplicate of info/ handed to the
+// preparing thread (without it nothing is prepared, and each item is
+// handled directly).
 #pragma once
 
 #include <dirent.h>

@@ -154,9 +154,9 @@ int WriteInfoFile(const TrashDirectory& trash, const std::string& infoName, cons
     return SettleNamed(trash, fd, infoName);
 }
 
-int WriteUnnamedInfo(const TrashDirectory& trash, const std::string& text, int* fd)
+int WriteUnnamedInfo(int info, const std::string& text, int* fd)
 {
-    *fd = sys::openat(trash.info, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    *fd = sys::openat(info, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (*fd < 0)
         return errno;
     if (int error = Fill(*fd, text)) {

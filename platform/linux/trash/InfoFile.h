@@ -13,6 +13,7 @@ struct TrashDirectory;
 // must stand in. The file prepared ahead for the item is used when it fits.
 int WriteInfoFile(const TrashDirectory& trash, const std::string& infoName, const std::string& text);
 
-// Opens an unnamed file in the info/ of `trash`, holding `text`, without any
-// barrier: 0 with `*fd` set, or the errno of a failure that left nothing open.
-int WriteUnnamedInfo(const TrashDirectory& trash, const std::string& text, int* fd);
+// Opens an unnamed file in the info/ folder open as `info`, holding `text`,
+// without any barrier: 0 with `*fd` set, or the errno of a failure that
+// left nothing open.
+int WriteUnnamedInfo(int info, const std::string& text, int* fd);

@@ -2,23 +2,30 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <deque>
+#include <memory>
 #include <optional>
 
 #include "platform/linux/FullPath.h"
+#include "platform/linux/Paths.h"
 #include "platform/linux/SystemCalls.h"
 #include "platform/linux/UpcomingNames.h"
 #include "platform/linux/Wildcard.h"
 #include "platform/linux/trash/Barrier.h"
 #include "platform/linux/trash/Identity.h"
 #include "platform/linux/trash/InfoFile.h"
+#include "platform/linux/trash/PreparingThread.h"
 #include "platform/linux/trash/Trash.h"
 #include "platform/linux/trash/TrashDirectory.h"
 #include "platform/linux/trash/TrashInfo.h"
+#include "platform/linux/trash/TrashName.h"
 #include "platform/linux/trash/WriteOut.h"
 
 namespace {
@@ -32,44 +39,72 @@ constexpr auto LongestWait = std::chrono::seconds(1);
 // held open, the listings of wildcards, the standard streams.
 constexpr rlim_t ReservedDescriptors = 64;
 
-// One upcoming name and what was prepared for it.
-struct Upcoming {
-    std::string path;  // the full path its turn will have; empty when none is foreseen
-    bool tried = false;  // prepared, or found not to be, once a trash was known
-    int fd = -1;
-    const TrashDirectory* trash = nullptr;
-    FileIdentity info;  // the info/ it was made in
+// The trash the last item went to, which the following items are expected
+// to go to as well. The preparing thread reads only what is copied here,
+// and its own duplicate of info/, so that nothing a turn changes or closes
+// is in its hands.
+struct Target {
+    const TrashDirectory* trash = nullptr;  // compared at the turns, never read by the thread
+    FileIdentity info;
+    FileIdentity files;
+    MountIdentity mount;
+    std::string topdir;
     BarrierKind kind = BarrierKind::Flush;
-    uint64_t ticket = 0;
-    bool settled = false;  // its barrier has been waited for
-    std::string text;
-    Clock::time_point preparedAt;
+    int infoFolder = -1;
+    int filesFolder = -1;
+    size_t window = 0;
+
+    Target() = default;
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+    // Outside the call table, as a look's folder is: a failure planned for
+    // a request is meant for the request's own calls.
+    ~Target()
+    {
+        for (int folder : {infoFolder, filesFolder})
+            if (folder >= 0)
+                ::close(folder);
+    }
 };
 
-// The trash the last item went to, which the following items are expected
-// to go to as well.
-struct Target {
-    const TrashDirectory* trash = nullptr;
-    FileIdentity info;
+// What the preparing thread made for one upcoming name. The thread writes
+// it until its task is done; the turns read it only after.
+struct Preparation {
+    const char* name = nullptr;
+    std::shared_ptr<const Target> target;
+    std::string path;  // the full path its turn will have; empty when none is foreseen
+    int fd = -1;
     BarrierKind kind = BarrierKind::Flush;
-    size_t window = 0;
+    std::string text;
+    Clock::time_point preparedAt;
+    std::string freeName;  // the item's first trash name, when files/ did not hold it
+};
+
+// One upcoming name, what is being made for it, and its write-out, which
+// the turns start and wait for.
+struct Upcoming {
+    std::shared_ptr<Preparation> made;
+    std::shared_ptr<PreparingTask> task;
+    bool started = false;
+    uint64_t ticket = 0;
+    bool settled = false;  // its barrier has been waited for
 };
 
 std::deque<Upcoming> window;
 std::optional<Upcoming> turn;
 size_t nextName = 0;  // the argument the window goes on from
-Target target;
+std::shared_ptr<const Target> target;
 
 // How many items ahead are prepared, from measurements of 10,000 items on
 // fresh loop devices: waiting for the write-out on ext4, 1.3 to 1.8 s with
 // none, 0.78 with 16, 0.77 with 32, 0.76 with 64; flushing on XFS, 12.4 s
-// with none, 3.1 with 32, 1.2 with 128, 1.3 with 255. None where there is
-// no barrier to overlap: on tmpfs 0.23 s with none, 0.27 with 32.
+// with none, 3.1 with 32, 1.2 with 128, 1.3 with 255. Where there is no
+// barrier, the preparing thread still takes the opening and writing off the
+// turns: on tmpfs 0.23 s with none, TODO with 32.
 size_t WindowFor(BarrierKind kind)
 {
     switch (kind) {
     case BarrierKind::None:
-        return 0;
     case BarrierKind::WriteOut:
     case BarrierKind::InlineWriteOut:
         return 32;
@@ -97,12 +132,14 @@ size_t WindowSize(BarrierKind kind)
 // must never meet a descriptor that another file has since taken.
 void Drop(Upcoming* upcoming)
 {
-    if (upcoming->fd < 0)
+    AwaitPreparing(*upcoming->task);
+    Preparation& made = *upcoming->made;
+    if (made.fd < 0)
         return;
-    if (!upcoming->settled)
-        FinishWriteOut(upcoming->fd, upcoming->kind, upcoming->ticket);
-    sys::close(upcoming->fd);
-    upcoming->fd = -1;
+    if (upcoming->started && !upcoming->settled)
+        FinishWriteOut(made.fd, made.kind, upcoming->ticket);
+    sys::close(made.fd);
+    made.fd = -1;
 }
 
 // The full path the turn will have, by the same resolution; none for a
@@ -117,63 +154,95 @@ std::string ForeseenPath(const char* name)
 
 // Only an item that exists now, on the mount of the trash the last item
 // went to, is prepared for, with the Path= text its turn would write.
-bool Foresee(const std::string& path, std::string* text)
+bool Foresee(const Target& trash, const std::string& path, std::string* text)
 {
     MountIdentity mount;
     FileIdentity identity;
-    const TrashDirectory& trash = *target.trash;
     if (MountAndIdentityOf(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, &mount, &identity) != 0 ||
         !IsSameMount(mount, trash.mount))
         return false;
     if (path.compare(0, trash.topdir.size(), trash.topdir) != 0)
         return false;
-    *text = TrashInfoText(InfoPathOf(trash, path), std::time(nullptr));
+    *text = TrashInfoText(InfoPathOf(trash.topdir, path), std::time(nullptr));
     return true;
 }
 
-void Prepare(Upcoming* upcoming)
+// The look at files/ that the turn would take before naming an info file,
+// taken here instead: a name seen taken there is never given to an info
+// file, and the rename alone decides for one taken after either look.
+std::string FreeTrashName(const Target& trash, const std::string& path)
 {
-    upcoming->tried = true;
-    std::string text;
-    if (upcoming->path.empty() || !Foresee(upcoming->path, &text))
-        return;
-    int fd = -1;
-    if (WriteUnnamedInfo(*target.trash, text, &fd) != 0)
-        return;
-    uint64_t ticket = 0;
-    BarrierKind kind = BarrierForSize(target.kind, text.size());
-    if (StartWriteOut(fd, kind, &ticket) != 0) {
-        sys::close(fd);
-        return;
-    }
-    upcoming->fd = fd;
-    upcoming->trash = target.trash;
-    upcoming->info = target.info;
-    upcoming->kind = kind;
-    upcoming->ticket = ticket;
-    upcoming->text = std::move(text);
-    upcoming->preparedAt = Clock::now();
+    std::string name = FirstTrashName(LastComponent(path));
+    struct stat taken;
+    if (sys::fstatat(trash.filesFolder, name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+        return "";
+    return name;
 }
 
-// Names already in the window are prepared for once a trash is known; then
-// the window is filled up to its size whenever half of it has been used,
-// so that the write-outs go to the kernel many at a time.
+// On the preparing thread. The descriptor is handed over last, so that
+// running out of memory on the way leaves nothing open.
+void Prepare(Preparation* made)
+{
+    try {
+        made->path = ForeseenPath(made->name);
+        std::string text;
+        int fd = -1;
+        if (made->path.empty() || !Foresee(*made->target, made->path, &text))
+            return;
+        made->freeName = FreeTrashName(*made->target, made->path);
+        if (WriteUnnamedInfo(made->target->infoFolder, text, &fd) != 0)
+            return;
+        made->kind = BarrierForSize(made->target->kind, text.size());
+        made->text = std::move(text);
+        made->preparedAt = Clock::now();
+        made->fd = fd;
+    } catch (const std::exception&) {
+        made->path.clear();
+    }
+}
+
+void Queue(const char* name)
+{
+    Upcoming upcoming;
+    upcoming.made = std::make_shared<Preparation>();
+    upcoming.made->name = name;
+    upcoming.made->target = target;
+    upcoming.task = QueuePreparing([made = upcoming.made] { Prepare(made.get()); });
+    window.push_back(std::move(upcoming));
+}
+
+void StartWriteOutOf(Upcoming* upcoming)
+{
+    upcoming->started = true;
+    Preparation& made = *upcoming->made;
+    if (made.fd >= 0 && StartWriteOut(made.fd, made.kind, &upcoming->ticket) != 0) {
+        sys::close(made.fd);
+        made.fd = -1;
+    }
+}
+
+// The write-outs of the files the thread has finished are started, and
+// handed to the kernel at once.
+void StartFinishedWriteOuts()
+{
+    for (Upcoming& upcoming : window)
+        if (!upcoming.started && upcoming.task->done.load(std::memory_order_acquire))
+            StartWriteOutOf(&upcoming);
+    SubmitWriteOuts();
+}
+
+// The window is filled up to its size whenever half of it has been used,
+// so that the thread is woken seldom.
 void Refill()
 {
-    size_t size = target.window;
-    if (size == 0)
+    if (target == nullptr)
         return;
-    for (Upcoming& upcoming : window)
-        if (!upcoming.tried)
-            Prepare(&upcoming);
+    size_t size = target->window;
     if (window.size() <= size / 2) {
-        for (const char* name; window.size() < size && (name = NextUpcomingName(&nextName)) != nullptr;) {
-            window.emplace_back();
-            window.back().path = ForeseenPath(name);
-            Prepare(&window.back());
-        }
+        for (const char* name; window.size() < size && (name = NextUpcomingName(&nextName)) != nullptr;)
+            Queue(name);
     }
-    SubmitWriteOuts();
+    StartFinishedWriteOuts();
 }
 
 // A turn for which nothing was foreseen may be the turn of the next name
@@ -191,6 +260,18 @@ void FollowUnforeseen(const std::string& path)
     window.clear();
 }
 
+// The first upcoming name foreseen as `path`; each is waited for in turn,
+// and the turn is most often the first.
+std::deque<Upcoming>::iterator Foreseen(const std::string& path)
+{
+    for (auto upcoming = window.begin(); upcoming != window.end(); ++upcoming) {
+        AwaitPreparing(*upcoming->task);
+        if (upcoming->made->path == path)
+            return upcoming;
+    }
+    return window.end();
+}
+
 // The texts agree but for the deletion date, which is the last line.
 bool SamePath(const std::string& prepared, const std::string& text)
 {
@@ -199,12 +280,24 @@ bool SamePath(const std::string& prepared, const std::string& text)
     return date != std::string::npos && text.compare(0, date + dateLine.size(), prepared, 0, date + dateLine.size()) == 0;
 }
 
+// A file prepared for this turn's item, in the trash it now goes to, and
+// not too long ago.
+const Preparation* PreparedFor(const TrashDirectory& trash)
+{
+    if (!turn || turn->made->fd < 0)
+        return nullptr;
+    const Preparation& made = *turn->made;
+    bool fits = made.target->trash == &trash && made.target->info == trash.infoIdentity &&
+                made.target->files == trash.filesIdentity && Clock::now() - made.preparedAt <= LongestWait;
+    return fits ? &made : nullptr;
+}
+
 }  // namespace
 
 void BeginTurn(const std::string& path)
 {
     DropPreparedInfo();
-    auto found = std::find_if(window.begin(), window.end(), [&path](const Upcoming& u) { return u.path == path; });
+    auto found = Foreseen(path);
     if (found == window.end()) {
         FollowUnforeseen(path);
     } else {
@@ -218,27 +311,51 @@ void BeginTurn(const std::string& path)
 
 void NoteTrashInUse(const TrashDirectory& trash)
 {
-    if (!trash.created.empty() || target.trash == &trash)
+    if (!trash.created.empty() || (target != nullptr && target->trash == &trash && target->info == trash.infoIdentity))
         return;
-    BarrierKind kind = BarrierOf(trash.info, trash.infoIdentity.device);
-    target = {&trash, trash.infoIdentity, kind, WindowSize(kind)};
+    auto chosen = std::make_shared<Target>();
+    chosen->infoFolder = fcntl(trash.info, F_DUPFD_CLOEXEC, 0);
+    chosen->filesFolder = fcntl(trash.files, F_DUPFD_CLOEXEC, 0);
+    if (chosen->infoFolder < 0 || chosen->filesFolder < 0) {
+        target = nullptr;
+        return;
+    }
+    chosen->trash = &trash;
+    chosen->info = trash.infoIdentity;
+    chosen->files = trash.filesIdentity;
+    chosen->mount = trash.mount;
+    chosen->topdir = trash.topdir;
+    chosen->kind = BarrierOf(trash.info, trash.infoIdentity.device);
+    chosen->window = WindowSize(chosen->kind);
+    target = std::move(chosen);
+}
+
+bool SeenFreeInFiles(const TrashDirectory& trash, const std::string& name)
+{
+    const Preparation* made = PreparedFor(trash);
+    return made != nullptr && made->freeName == name;
 }
 
 int PreparedInfoFor(const TrashDirectory& trash, const std::string& text)
 {
-    if (!turn || turn->fd < 0)
+    const Preparation* prepared = PreparedFor(trash);
+    if (prepared == nullptr) {
+        DropPreparedInfo();
         return -1;
-    bool fits = turn->trash == &trash && turn->info == trash.infoIdentity && SamePath(turn->text, text) &&
-                Clock::now() - turn->preparedAt <= LongestWait;
+    }
+    const Preparation& made = *prepared;
+    bool fits = SamePath(made.text, text);
     if (fits && !turn->settled) {
+        if (!turn->started)
+            StartWriteOutOf(&*turn);
         turn->settled = true;
-        fits = FinishWriteOut(turn->fd, turn->kind, turn->ticket) == 0;
+        fits = made.fd >= 0 && FinishWriteOut(made.fd, made.kind, turn->ticket) == 0;
     }
     if (!fits) {
         DropPreparedInfo();
         return -1;
     }
-    return turn->fd;
+    return made.fd;
 }
 
 void HandOverPreparedInfo()
@@ -260,7 +377,7 @@ void ForgetPreparedInfo()
         Drop(&upcoming);
     window.clear();
     nextName = 0;
-    target = Target{};
+    target = nullptr;
     RecordUpcomingNames(0, nullptr);
     ForgetWriteOuts();
 }

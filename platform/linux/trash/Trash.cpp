@@ -30,11 +30,17 @@ constexpr int MostNameAttempts = 64;
 // RENAME_NOREPLACE, because a plain rename would silently replace a stray
 // entry of that name in files/. A name seen taken there is given up before
 // any info file names it, so that no kill in between can leave a stray with
-// our item's history; the rename alone decides for one taken after this look.
-int MoveUnderName(const TrashDirectory& trash, const Item& item, const std::string& name, const std::string& text)
+// our item's history; the rename alone decides for one taken after this
+// look. The look taken as the item's info file was prepared serves.
+bool NameTakenInFiles(const TrashDirectory& trash, const std::string& name)
 {
     struct stat taken;
-    if (sys::fstatat(trash.files, name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+    return !SeenFreeInFiles(trash, name) && sys::fstatat(trash.files, name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+int MoveUnderName(const TrashDirectory& trash, const Item& item, const std::string& name, const std::string& text)
+{
+    if (NameTakenInFiles(trash, name))
         return EEXIST;
     std::string infoName = name + ".trashinfo";
     if (int error = WriteInfoFile(trash, infoName, text))
@@ -52,7 +58,7 @@ int OriginalPath(const TrashDirectory& trash, const Item& item, std::string* pat
 {
     if (!trash.topdir.empty() && item.path.compare(0, trash.topdir.size(), trash.topdir) != 0)
         return EXDEV;
-    *path = InfoPathOf(trash, item.path);
+    *path = InfoPathOf(trash.topdir, item.path);
     return 0;
 }
 
@@ -148,9 +154,9 @@ int MoveToItsTrash(const Item& item)
 
 }  // namespace
 
-std::string InfoPathOf(const TrashDirectory& trash, const std::string& path)
+std::string InfoPathOf(const std::string& topdir, const std::string& path)
 {
-    return trash.topdir.empty() ? path : path.substr(trash.topdir.size());
+    return topdir.empty() ? path : path.substr(topdir.size());
 }
 
 int TrashItemIn(int folder, const std::string& name)

@@ -61,9 +61,10 @@ int TrashItemIn(int folder, const std::string& name);
 struct TrashDirectory;
 
 // The path an info file's Path= line gives for the item at `path` moved
-// into `trash`: the same routine for an item's turn and for an info file
+// into a trash whose Path lines are relative to `topdir` (empty for the
+// home trash): the same routine for an item's turn and for an info file
 // prepared ahead of it.
-std::string InfoPathOf(const TrashDirectory& trash, const std::string& path);
+std::string InfoPathOf(const std::string& topdir, const std::string& path);
 
 // The trash code keeps, for the rest of the run, the trashes it prepared and
 // what it learnt of the mounts and of the directories above the items. This

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <tuple>
@@ -12,6 +13,7 @@
 
 #include "platform/linux/SystemCalls.h"
 #include "platform/linux/UpcomingNames.h"
+#include "platform/linux/trash/PreparingThread.h"
 #include "tests/linux/trash/LoopDisk.h"
 
 namespace {
@@ -53,9 +55,11 @@ protected:
 
     std::string Item(int item) const { return disk_ + "/w/n" + std::to_string(item); }
 
-    // Unnamed files in the trash's info/, as the kernel shows them open.
+    // Unnamed files in the trash's info/, as the kernel shows them open,
+    // once the preparing thread has done what it was handed.
     int PreparedFiles() const
     {
+        AwaitAllPreparing();
         std::string prefix = trash_ + "/info/#";
         int count = 0;
         DIR* listing = opendir("/proc/self/fd");
@@ -149,6 +153,26 @@ TEST_P(WindowTest, AnItemRoutedElsewhereIsHandledDirectly)
     umount2(folder.c_str(), MNT_DETACH);
 }
 
+// The look at files/ taken as a file is prepared stands for the turn's
+// own: a name seen taken there is never given to an info file, not even
+// for the moment before the rename finds it taken, when a failed unlink
+// would leave the stray with our item's history.
+TEST_P(WindowTest, NamesNoInfoFileForANameSeenTakenInFiles)
+{
+    ASSERT_NO_FATAL_FAILURE(MountAndMakeItems(GetParam()));
+    ASSERT_EQ(Recycle(Item(0)), 0u);
+    MakeFile(trash_ + "/files/n4", "stray");
+    for (int item = 1; item < Items; ++item) {
+        if (item == 4)
+            FailSystemCall(SystemCall::Unlinkat, 1, EIO);
+        ASSERT_EQ(Recycle(Item(item)), 0u) << item;
+    }
+    ClearSystemCallFailures();
+    EXPECT_FALSE(std::filesystem::exists(trash_ + "/info/n4.trashinfo"));
+    EXPECT_EQ(ReadFile(trash_ + "/files/n4"), "stray");
+    EXPECT_EQ(List(trash_ + "/info").size(), static_cast<size_t>(Items));
+}
+
 // Each prepared file holds a descriptor: the limit on them bounds the
 // window, and every item is still trashed.
 TEST_P(WindowTest, TheDescriptorLimitBoundsTheWindow)
@@ -203,7 +227,21 @@ const Fault faults[] = {
     {"NameTakenAtLink", SystemCall::Linkat, 1, EEXIST, 3, false},
 };
 
-class WindowFaultTest : public Window, public ::testing::WithParamInterface<std::tuple<Filesystem, Fault>> {};
+// The files are prepared on the test's own thread, so that each planned
+// failure meets the call it is planned for and no call of the turns.
+class WindowFaultTest : public Window, public ::testing::WithParamInterface<std::tuple<Filesystem, Fault>> {
+protected:
+    void SetUp() override
+    {
+        Window::SetUp();
+        PrepareOnCallersThread(true);
+    }
+    void TearDown() override
+    {
+        PrepareOnCallersThread(false);
+        Window::TearDown();
+    }
+};
 
 // A fault of the write-out wait exists only where the barrier is one.
 std::vector<std::tuple<Filesystem, Fault>> FaultsEachFilesystemCanMeet()

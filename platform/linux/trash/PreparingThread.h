@@ -1,0 +1,28 @@
+// One thread beside the items' turns does the preparing of the following
+// items' info files, in the order it was asked for, so that opening and
+// writing them costs the turns nothing.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+struct PreparingTask {
+    std::function<void()> work;
+    std::atomic<bool> done{false};
+};
+
+// Hands `work` to the preparing thread. Where no thread can be started, the
+// work is done at once, here.
+std::shared_ptr<PreparingTask> QueuePreparing(std::function<void()> work);
+
+// Waits until `task` has been done; what it wrote is the caller's then.
+void AwaitPreparing(PreparingTask& task);
+
+// Waits until the thread has done all it was handed, so that a test sees
+// what was prepared.
+void AwaitAllPreparing();
+
+// With `here`, the work is done at once by the caller's thread, so that a
+// failure a test plans meets the call it was planned for.
+void PrepareOnCallersThread(bool here);
