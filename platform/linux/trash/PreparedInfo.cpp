@@ -221,12 +221,30 @@ void StartWriteOutOf(Upcoming* upcoming)
     }
 }
 
-// The write-outs of the files the thread has finished are started, and
-// handed to the kernel at once.
-void StartFinishedWriteOuts()
+bool Finished(const Upcoming& upcoming)
 {
+    return upcoming.task->done.load(std::memory_order_acquire);
+}
+
+// The write-outs of the files the thread has finished are started and
+// handed to the kernel together, one call for several of them: once there
+// are `batch` of them, or sooner when one is within `batch` turns of its
+// own, so that none meets its turn unstarted.
+void StartFinishedWriteOuts(size_t batch)
+{
+    size_t finished = 0;
+    size_t firstUnstarted = window.size();
+    for (size_t position = 0; position < window.size(); ++position) {
+        if (window[position].started)
+            continue;
+        firstUnstarted = std::min(firstUnstarted, position);
+        if (Finished(window[position]))
+            ++finished;
+    }
+    if (finished == 0 || (finished < batch && firstUnstarted >= batch))
+        return;
     for (Upcoming& upcoming : window)
-        if (!upcoming.started && upcoming.task->done.load(std::memory_order_acquire))
+        if (!upcoming.started && Finished(upcoming))
             StartWriteOutOf(&upcoming);
     SubmitWriteOuts();
 }
@@ -242,7 +260,7 @@ void Refill()
         for (const char* name; window.size() < size && (name = NextUpcomingName(&nextName)) != nullptr;)
             Queue(name);
     }
-    StartFinishedWriteOuts();
+    StartFinishedWriteOuts(std::max<size_t>(1, size / 8));
 }
 
 // A turn for which nothing was foreseen may be the turn of the next name
