@@ -26,7 +26,7 @@ add_library(binlo_platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/trash/KnownTrashes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/trash/MountPoints.cpp
   ${CMAKE_CURRENT_LIST_DIR}/trash/PreparedInfo.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/trash/PreparingThread.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/trash/PreparingThreads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/trash/PrivateDirectory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/trash/RandomTag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/trash/Refusals.cpp

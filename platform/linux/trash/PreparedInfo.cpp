@@ -2,11 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <deque>
@@ -14,18 +12,16 @@
 #include <optional>
 
 #include "platform/linux/FullPath.h"
-#include "platform/linux/Paths.h"
 #include "platform/linux/SystemCalls.h"
 #include "platform/linux/UpcomingNames.h"
 #include "platform/linux/Wildcard.h"
 #include "platform/linux/trash/Barrier.h"
 #include "platform/linux/trash/Identity.h"
 #include "platform/linux/trash/InfoFile.h"
-#include "platform/linux/trash/PreparingThread.h"
+#include "platform/linux/trash/PreparingThreads.h"
 #include "platform/linux/trash/Trash.h"
 #include "platform/linux/trash/TrashDirectory.h"
 #include "platform/linux/trash/TrashInfo.h"
-#include "platform/linux/trash/TrashName.h"
 #include "platform/linux/trash/WriteOut.h"
 
 namespace {
@@ -40,18 +36,16 @@ constexpr auto LongestWait = std::chrono::seconds(1);
 constexpr rlim_t ReservedDescriptors = 64;
 
 // The trash the last item went to, which the following items are expected
-// to go to as well. The preparing thread reads only what is copied here,
+// to go to as well. The preparing threads read only what is copied here,
 // and its own duplicate of info/, so that nothing a turn changes or closes
 // is in its hands.
 struct Target {
-    const TrashDirectory* trash = nullptr;  // compared at the turns, never read by the thread
+    const TrashDirectory* trash = nullptr;  // compared at the turns, never read by the threads
     FileIdentity info;
-    FileIdentity files;
     MountIdentity mount;
     std::string topdir;
     BarrierKind kind = BarrierKind::Flush;
     int infoFolder = -1;
-    int filesFolder = -1;
     size_t window = 0;
 
     Target() = default;
@@ -61,13 +55,12 @@ struct Target {
     // a request is meant for the request's own calls.
     ~Target()
     {
-        for (int folder : {infoFolder, filesFolder})
-            if (folder >= 0)
-                ::close(folder);
+        if (infoFolder >= 0)
+            ::close(infoFolder);
     }
 };
 
-// What the preparing thread made for one upcoming name. The thread writes
+// What a preparing thread made for one upcoming name. The thread writes
 // it until its task is done; the turns read it only after.
 struct Preparation {
     const char* name = nullptr;
@@ -77,7 +70,6 @@ struct Preparation {
     BarrierKind kind = BarrierKind::Flush;
     std::string text;
     Clock::time_point preparedAt;
-    std::string freeName;  // the item's first trash name, when files/ did not hold it
 };
 
 // One upcoming name, what is being made for it, and its write-out, which
@@ -99,8 +91,8 @@ std::shared_ptr<const Target> target;
 // fresh loop devices: waiting for the write-out on ext4, 1.3 to 1.8 s with
 // none, 0.78 with 16, 0.77 with 32, 0.76 with 64; flushing on XFS, 12.4 s
 // with none, 3.1 with 32, 1.2 with 128, 1.3 with 255. Where there is no
-// barrier, the preparing thread still takes the opening and writing off the
-// turns: on tmpfs 0.23 s with none, TODO with 32.
+// barrier, the preparing threads still take the opening and writing off
+// the turns: on tmpfs 0.23 to 0.29 s with none, 0.19 to 0.26 with 32.
 size_t WindowFor(BarrierKind kind)
 {
     switch (kind) {
@@ -167,19 +159,7 @@ bool Foresee(const Target& trash, const std::string& path, std::string* text)
     return true;
 }
 
-// The look at files/ that the turn would take before naming an info file,
-// taken here instead: a name seen taken there is never given to an info
-// file, and the rename alone decides for one taken after either look.
-std::string FreeTrashName(const Target& trash, const std::string& path)
-{
-    std::string name = FirstTrashName(LastComponent(path));
-    struct stat taken;
-    if (sys::fstatat(trash.filesFolder, name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
-        return "";
-    return name;
-}
-
-// On the preparing thread. The descriptor is handed over last, so that
+// On a preparing thread. The descriptor is handed over last, so that
 // running out of memory on the way leaves nothing open.
 void Prepare(Preparation* made)
 {
@@ -187,10 +167,8 @@ void Prepare(Preparation* made)
         made->path = ForeseenPath(made->name);
         std::string text;
         int fd = -1;
-        if (made->path.empty() || !Foresee(*made->target, made->path, &text))
-            return;
-        made->freeName = FreeTrashName(*made->target, made->path);
-        if (WriteUnnamedInfo(made->target->infoFolder, text, &fd) != 0)
+        if (made->path.empty() || !Foresee(*made->target, made->path, &text) ||
+            WriteUnnamedInfo(made->target->infoFolder, text, &fd) != 0)
             return;
         made->kind = BarrierForSize(made->target->kind, text.size());
         made->text = std::move(text);
@@ -226,31 +204,29 @@ bool Finished(const Upcoming& upcoming)
     return upcoming.task->done.load(std::memory_order_acquire);
 }
 
-// The write-outs of the files the thread has finished are started and
+// The write-outs of the files the threads have finished are started and
 // handed to the kernel together, one call for several of them: once there
 // are `batch` of them, or sooner when one is within `batch` turns of its
-// own, so that none meets its turn unstarted.
+// own, so that none meets its turn unstarted. The files are finished about
+// in order, and the look stops at the first that is not: what the threads
+// write is read as little as can be.
 void StartFinishedWriteOuts(size_t batch)
 {
-    size_t finished = 0;
-    size_t firstUnstarted = window.size();
-    for (size_t position = 0; position < window.size(); ++position) {
-        if (window[position].started)
-            continue;
-        firstUnstarted = std::min(firstUnstarted, position);
-        if (Finished(window[position]))
-            ++finished;
-    }
-    if (finished == 0 || (finished < batch && firstUnstarted >= batch))
+    size_t first = 0;
+    while (first < window.size() && window[first].started)
+        ++first;
+    size_t end = first;
+    while (end < window.size() && Finished(window[end]))
+        ++end;
+    if (end == first || (end - first < batch && first >= batch))
         return;
-    for (Upcoming& upcoming : window)
-        if (!upcoming.started && Finished(upcoming))
-            StartWriteOutOf(&upcoming);
+    for (size_t position = first; position < end; ++position)
+        StartWriteOutOf(&window[position]);
     SubmitWriteOuts();
 }
 
 // The window is filled up to its size whenever half of it has been used,
-// so that the thread is woken seldom.
+// so that the threads are woken seldom.
 void Refill()
 {
     if (target == nullptr)
@@ -260,7 +236,9 @@ void Refill()
         for (const char* name; window.size() < size && (name = NextUpcomingName(&nextName)) != nullptr;)
             Queue(name);
     }
-    StartFinishedWriteOuts(std::max<size_t>(1, size / 8));
+    // Where there is no barrier, there is nothing to start.
+    if (target->kind != BarrierKind::None)
+        StartFinishedWriteOuts(std::max<size_t>(1, size / 8));
 }
 
 // A turn for which nothing was foreseen may be the turn of the next name
@@ -306,7 +284,7 @@ const Preparation* PreparedFor(const TrashDirectory& trash)
         return nullptr;
     const Preparation& made = *turn->made;
     bool fits = made.target->trash == &trash && made.target->info == trash.infoIdentity &&
-                made.target->files == trash.filesIdentity && Clock::now() - made.preparedAt <= LongestWait;
+                Clock::now() - made.preparedAt <= LongestWait;
     return fits ? &made : nullptr;
 }
 
@@ -333,25 +311,17 @@ void NoteTrashInUse(const TrashDirectory& trash)
         return;
     auto chosen = std::make_shared<Target>();
     chosen->infoFolder = fcntl(trash.info, F_DUPFD_CLOEXEC, 0);
-    chosen->filesFolder = fcntl(trash.files, F_DUPFD_CLOEXEC, 0);
-    if (chosen->infoFolder < 0 || chosen->filesFolder < 0) {
+    if (chosen->infoFolder < 0) {
         target = nullptr;
         return;
     }
     chosen->trash = &trash;
     chosen->info = trash.infoIdentity;
-    chosen->files = trash.filesIdentity;
     chosen->mount = trash.mount;
     chosen->topdir = trash.topdir;
     chosen->kind = BarrierOf(trash.info, trash.infoIdentity.device);
     chosen->window = WindowSize(chosen->kind);
     target = std::move(chosen);
-}
-
-bool SeenFreeInFiles(const TrashDirectory& trash, const std::string& name)
-{
-    const Preparation* made = PreparedFor(trash);
-    return made != nullptr && made->freeName == name;
 }
 
 int PreparedInfoFor(const TrashDirectory& trash, const std::string& text)

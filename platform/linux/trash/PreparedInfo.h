@@ -20,10 +20,6 @@ void BeginTurn(const std::string& path);
 // this run), since no trash is ever made ahead of an item's turn.
 void NoteTrashInUse(const TrashDirectory& trash);
 
-// Whether, in preparing this turn's file for `trash`, files/ was seen not
-// to hold `name`: that look, a moment old, stands for the turn's own.
-bool SeenFreeInFiles(const TrashDirectory& trash, const std::string& name);
-
 // The descriptor of the info file prepared for this turn, its barrier
 // waited for, when it was made for `trash` and holds `text` (its deletion
 // date may be a moment earlier); else -1, and the item is handled directly.

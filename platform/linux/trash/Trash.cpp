@@ -30,17 +30,11 @@ constexpr int MostNameAttempts = 64;
 // RENAME_NOREPLACE, because a plain rename would silently replace a stray
 // entry of that name in files/. A name seen taken there is given up before
 // any info file names it, so that no kill in between can leave a stray with
-// our item's history; the rename alone decides for one taken after this
-// look. The look taken as the item's info file was prepared serves.
-bool NameTakenInFiles(const TrashDirectory& trash, const std::string& name)
-{
-    struct stat taken;
-    return !SeenFreeInFiles(trash, name) && sys::fstatat(trash.files, name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
+// our item's history; the rename alone decides for one taken after this look.
 int MoveUnderName(const TrashDirectory& trash, const Item& item, const std::string& name, const std::string& text)
 {
-    if (NameTakenInFiles(trash, name))
+    struct stat taken;
+    if (sys::fstatat(trash.files, name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
     std::string infoName = name + ".trashinfo";
     if (int error = WriteInfoFile(trash, infoName, text))

@@ -13,20 +13,22 @@
 
 #include "platform/linux/SystemCalls.h"
 #include "platform/linux/UpcomingNames.h"
-#include "platform/linux/trash/PreparingThread.h"
+#include "platform/linux/trash/PreparingThreads.h"
 #include "tests/linux/trash/LoopDisk.h"
 
 namespace {
 
 constexpr int Items = 6;
 
-// The filesystems whose barriers the window overlaps, one of each kind.
+// The filesystems whose barriers the window overlaps, one of each kind, and
+// tmpfs, which has none, where the files are still made beside the turns.
 const Filesystem filesystems[] = {
     {"Ext4WithJournal", "ext4", "mkfs.ext4 -q -F", "rw", BarrierKind::WriteOut},
     {"Xfs", "xfs", "mkfs.xfs -q -f", "rw", BarrierKind::WriteOut},
     {"Ext4WritingDataBack", "ext4", "mkfs.ext4 -q -F", "data=writeback", BarrierKind::Flush},
     {"Ext4WithoutJournal", "ext4", "mkfs.ext4 -q -F -O ^has_journal", "rw", BarrierKind::FlushAndLink},
     {"Btrfs", "btrfs", "mkfs.btrfs -q -f", "ssd", BarrierKind::InlineWriteOut},
+    {"Tmpfs", "tmpfs", nullptr, "", BarrierKind::None},
 };
 
 // Items n0 to n5 in w/ on the disk, named on the command line, trashed one
@@ -153,10 +155,10 @@ TEST_P(WindowTest, AnItemRoutedElsewhereIsHandledDirectly)
     umount2(folder.c_str(), MNT_DETACH);
 }
 
-// The look at files/ taken as a file is prepared stands for the turn's
-// own: a name seen taken there is never given to an info file, not even
-// for the moment before the rename finds it taken, when a failed unlink
-// would leave the stray with our item's history.
+// A prepared file is named only after the turn's look at files/: a name
+// seen taken there is never given to an info file, not even for the moment
+// before the rename finds it taken, when a failed unlink would leave the
+// stray with our item's history.
 TEST_P(WindowTest, NamesNoInfoFileForANameSeenTakenInFiles)
 {
     ASSERT_NO_FATAL_FAILURE(MountAndMakeItems(GetParam()));
@@ -200,13 +202,17 @@ INSTANTIATE_TEST_SUITE_P(Filesystems, WindowTest, ::testing::ValuesIn(filesystem
 // and its item is handled directly: every item is trashed once, with one
 // complete info file. The turn is the item whose turn the fault is planned
 // before: files are prepared at the third (2), used from the fourth (3).
+// Where a call is made at all: on any filesystem, only where there is a
+// barrier to start, or only where the barrier is a write-out.
+enum class Meets { Anywhere, WithABarrier, WithAWriteOut };
+
 struct Fault {
     const char* title;
     SystemCall call;
     int nth;
     int error;
     int turn;
-    bool writeOutOnly;
+    Meets meets;
     bool withoutRing = false;  // io_uring refused, so that the write-out is waited for apart
 };
 
@@ -216,15 +222,15 @@ void PrintTo(const Fault& fault, std::ostream* out)
 }
 
 const Fault faults[] = {
-    {"CannotOpen", SystemCall::Openat, 1, EIO, 2, false},
-    {"CannotSetMode", SystemCall::Fchmod, 1, EPERM, 2, false},
-    {"CannotWrite", SystemCall::Write, 1, ENOSPC, 2, false},
-    {"RingRefused", SystemCall::IoUringQueueInit, 1, ENOSYS, 2, false},
-    {"SubmitRefused", SystemCall::IoUringSubmit, 1, EAGAIN, 2, false},
-    {"WaitForTheRingFails", SystemCall::IoUringWaitCqe, 1, EIO, 3, false},
-    {"WaitForTheWriteOutFails", SystemCall::SyncFileRange, 1, EIO, 3, true, true},
-    {"LinkRefused", SystemCall::Linkat, 1, EACCES, 3, false},
-    {"NameTakenAtLink", SystemCall::Linkat, 1, EEXIST, 3, false},
+    {"CannotOpen", SystemCall::Openat, 1, EIO, 2, Meets::Anywhere},
+    {"CannotSetMode", SystemCall::Fchmod, 1, EPERM, 2, Meets::Anywhere},
+    {"CannotWrite", SystemCall::Write, 1, ENOSPC, 2, Meets::Anywhere},
+    {"RingRefused", SystemCall::IoUringQueueInit, 1, ENOSYS, 2, Meets::WithABarrier},
+    {"SubmitRefused", SystemCall::IoUringSubmit, 1, EAGAIN, 2, Meets::WithABarrier},
+    {"WaitForTheRingFails", SystemCall::IoUringWaitCqe, 1, EIO, 3, Meets::WithABarrier},
+    {"WaitForTheWriteOutFails", SystemCall::SyncFileRange, 1, EIO, 3, Meets::WithAWriteOut, true},
+    {"LinkRefused", SystemCall::Linkat, 1, EACCES, 3, Meets::Anywhere},
+    {"NameTakenAtLink", SystemCall::Linkat, 1, EEXIST, 3, Meets::Anywhere},
 };
 
 // The files are prepared on the test's own thread, so that each planned
@@ -243,14 +249,27 @@ protected:
     }
 };
 
-// A fault of the write-out wait exists only where the barrier is one.
+bool CanMeet(const Filesystem& filesystem, Meets meets)
+{
+    switch (meets) {
+    case Meets::Anywhere:
+        return true;
+    case Meets::WithABarrier:
+        return filesystem.kind != BarrierKind::None;
+    case Meets::WithAWriteOut:
+        return filesystem.kind == BarrierKind::WriteOut || filesystem.kind == BarrierKind::InlineWriteOut;
+    }
+    return false;
+}
+
+// A fault of the ring exists only where there is a barrier to start, and
+// one of the write-out wait only where the barrier is one.
 std::vector<std::tuple<Filesystem, Fault>> FaultsEachFilesystemCanMeet()
 {
     std::vector<std::tuple<Filesystem, Fault>> rows;
     for (const Filesystem& filesystem : filesystems) {
-        bool writesOut = filesystem.kind == BarrierKind::WriteOut || filesystem.kind == BarrierKind::InlineWriteOut;
         for (const Fault& fault : faults) {
-            if (writesOut || !fault.writeOutOnly)
+            if (CanMeet(filesystem, fault.meets))
                 rows.emplace_back(filesystem, fault);
         }
     }

@@ -1,5 +1,5 @@
-// One thread beside the items' turns does the preparing of the following
-// items' info files, in the order it was asked for, so that opening and
+// Threads beside the items' turns do the preparing of the following items'
+// info files, taken in the order it was asked for, so that opening and
 // writing them costs the turns nothing.
 #pragma once
 
@@ -12,15 +12,15 @@ struct PreparingTask {
     std::atomic<bool> done{false};
 };
 
-// Hands `work` to the preparing thread. Where no thread can be started, the
-// work is done at once, here.
+// Hands `work` to the preparing threads. Where no thread can be started,
+// the work is done at once, here.
 std::shared_ptr<PreparingTask> QueuePreparing(std::function<void()> work);
 
 // Waits until `task` has been done; what it wrote is the caller's then.
 void AwaitPreparing(PreparingTask& task);
 
-// Waits until the thread has done all it was handed, so that a test sees
-// what was prepared.
+// Waits until the threads have done all they were handed, so that a test
+// sees what was prepared.
 void AwaitAllPreparing();
 
 // With `here`, the work is done at once by the caller's thread, so that a
