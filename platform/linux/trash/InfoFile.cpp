@@ -10,6 +10,7 @@
 #include "platform/linux/trash/Barrier.h"
 #include "platform/linux/trash/PreparedInfo.h"
 #include "platform/linux/trash/TrashDirectory.h"
+#include "platform/linux/trash/TrashInfo.h"
 
 namespace {
 
@@ -99,13 +100,11 @@ bool RefusesUnnamedFiles(int error)
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
-}  // namespace
-
 // The prepared file is waited for and named; EEXIST keeps it for the next
 // name. Anything else gives it up (-1), and the item is handled directly.
-int NamePrepared(const TrashDirectory& trash, const std::string& infoName, const std::string& text)
+int NamePrepared(const TrashDirectory& trash, const std::string& infoName, const std::string& path)
 {
-    int fd = PreparedInfoFor(trash, text);
+    int fd = PreparedInfoFor(trash, path);
     if (fd < 0)
         return -1;
     int error = LinkUnnamed(trash, fd, infoName);
@@ -119,20 +118,11 @@ int NamePrepared(const TrashDirectory& trash, const std::string& infoName, const
     return SettleNamed(trash, fd, infoName);
 }
 
-// The file is written while it has no name, and named only once its
-// contents are settled: it appears complete or not at all. Linking fails
-// with EEXIST on a taken name, which reserves names as O_EXCL does.
-int WriteInfoFile(const TrashDirectory& trash, const std::string& infoName, const std::string& text)
+// A name seen taken is given up before the barrier is paid for; the link
+// alone decides for a name taken after this look, and where there is no
+// barrier, for every name.
+int WriteDirectly(const TrashDirectory& trash, const std::string& infoName, const std::string& text)
 {
-    // A prepared file has its barrier under way, and its link decides
-    // whether the name is taken.
-    NoteTrashInUse(trash);
-    int prepared = NamePrepared(trash, infoName, text);
-    if (prepared >= 0)
-        return prepared;
-    // A name seen taken is given up before the barrier is paid for; the
-    // link alone decides for a name taken after this look, and where there
-    // is no barrier, for every name.
     struct stat taken;
     if (BarrierOfTrash(trash) != BarrierKind::None &&
         sys::fstatat(trash.info, infoName.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
@@ -152,6 +142,23 @@ int WriteInfoFile(const TrashDirectory& trash, const std::string& infoName, cons
     if (error != 0)
         return CloseKeepingFirstError(fd, error);
     return SettleNamed(trash, fd, infoName);
+}
+
+}  // namespace
+
+// The file is written while it has no name, and named only once its
+// contents are settled: it appears complete or not at all. Linking fails
+// with EEXIST on a taken name, which reserves names as O_EXCL does. A
+// prepared file has its barrier under way, and its link decides whether the
+// name is taken; the text is made only when there is none.
+int WriteInfoFile(const TrashDirectory& trash, const std::string& infoName, const std::string& path,
+                  std::time_t deletedAt)
+{
+    NoteTrashInUse(trash);
+    int prepared = NamePrepared(trash, infoName, path);
+    if (prepared >= 0)
+        return prepared;
+    return WriteDirectly(trash, infoName, TrashInfoText(path, deletedAt));
 }
 
 int WriteUnnamedInfo(int info, const std::string& text, int* fd)

@@ -65,10 +65,10 @@ struct Target {
 struct Preparation {
     const char* name = nullptr;
     std::shared_ptr<const Target> target;
-    std::string path;  // the full path its turn will have; empty when none is foreseen
+    std::string path;      // the full path its turn will have; empty when none is foreseen
+    std::string infoPath;  // what its Path= line gives, before encoding
     int fd = -1;
     BarrierKind kind = BarrierKind::Flush;
-    std::string text;
     Clock::time_point preparedAt;
 };
 
@@ -145,8 +145,8 @@ std::string ForeseenPath(const char* name)
 }
 
 // Only an item that exists now, on the mount of the trash the last item
-// went to, is prepared for, with the Path= text its turn would write.
-bool Foresee(const Target& trash, const std::string& path, std::string* text)
+// went to, is prepared for, with the Path= line its turn would write.
+bool Foresee(const Target& trash, const std::string& path, std::string* infoPath)
 {
     MountIdentity mount;
     FileIdentity identity;
@@ -155,7 +155,7 @@ bool Foresee(const Target& trash, const std::string& path, std::string* text)
         return false;
     if (path.compare(0, trash.topdir.size(), trash.topdir) != 0)
         return false;
-    *text = TrashInfoText(InfoPathOf(trash.topdir, path), std::time(nullptr));
+    *infoPath = InfoPathOf(trash.topdir, path);
     return true;
 }
 
@@ -165,13 +165,13 @@ void Prepare(Preparation* made)
 {
     try {
         made->path = ForeseenPath(made->name);
-        std::string text;
+        if (made->path.empty() || !Foresee(*made->target, made->path, &made->infoPath))
+            return;
+        std::string text = TrashInfoText(made->infoPath, std::time(nullptr));
         int fd = -1;
-        if (made->path.empty() || !Foresee(*made->target, made->path, &text) ||
-            WriteUnnamedInfo(made->target->infoFolder, text, &fd) != 0)
+        if (WriteUnnamedInfo(made->target->infoFolder, text, &fd) != 0)
             return;
         made->kind = BarrierForSize(made->target->kind, text.size());
-        made->text = std::move(text);
         made->preparedAt = Clock::now();
         made->fd = fd;
     } catch (const std::exception&) {
@@ -268,14 +268,6 @@ std::deque<Upcoming>::iterator Foreseen(const std::string& path)
     return window.end();
 }
 
-// The texts agree but for the deletion date, which is the last line.
-bool SamePath(const std::string& prepared, const std::string& text)
-{
-    static const std::string dateLine = "\nDeletionDate=";
-    size_t date = prepared.rfind(dateLine);
-    return date != std::string::npos && text.compare(0, date + dateLine.size(), prepared, 0, date + dateLine.size()) == 0;
-}
-
 // A file prepared for this turn's item, in the trash it now goes to, and
 // not too long ago.
 const Preparation* PreparedFor(const TrashDirectory& trash)
@@ -324,7 +316,7 @@ void NoteTrashInUse(const TrashDirectory& trash)
     target = std::move(chosen);
 }
 
-int PreparedInfoFor(const TrashDirectory& trash, const std::string& text)
+int PreparedInfoFor(const TrashDirectory& trash, const std::string& infoPath)
 {
     const Preparation* prepared = PreparedFor(trash);
     if (prepared == nullptr) {
@@ -332,7 +324,7 @@ int PreparedInfoFor(const TrashDirectory& trash, const std::string& text)
         return -1;
     }
     const Preparation& made = *prepared;
-    bool fits = SamePath(made.text, text);
+    bool fits = made.infoPath == infoPath;
     if (fits && !turn->settled) {
         if (!turn->started)
             StartWriteOutOf(&*turn);

@@ -21,10 +21,10 @@ void BeginTurn(const std::string& path);
 void NoteTrashInUse(const TrashDirectory& trash);
 
 // The descriptor of the info file prepared for this turn, its barrier
-// waited for, when it was made for `trash` and holds `text` (its deletion
-// date may be a moment earlier); else -1, and the item is handled directly.
-// It stays prepared until handed over or dropped.
-int PreparedInfoFor(const TrashDirectory& trash, const std::string& text);
+// waited for, when it was made for `trash` and its Path= line gives
+// `infoPath` (its deletion date may be a moment earlier); else -1, and the
+// item is handled directly. It stays prepared until handed over or dropped.
+int PreparedInfoFor(const TrashDirectory& trash, const std::string& infoPath);
 
 // The caller has named the prepared file and closes it.
 void HandOverPreparedInfo();

@@ -18,7 +18,6 @@
 #include "platform/linux/trash/RandomTag.h"
 #include "platform/linux/trash/Refusals.h"
 #include "platform/linux/trash/Topdir.h"
-#include "platform/linux/trash/TrashInfo.h"
 #include "platform/linux/trash/TrashName.h"
 
 namespace {
@@ -31,13 +30,14 @@ constexpr int MostNameAttempts = 64;
 // entry of that name in files/. A name seen taken there is given up before
 // any info file names it, so that no kill in between can leave a stray with
 // our item's history; the rename alone decides for one taken after this look.
-int MoveUnderName(const TrashDirectory& trash, const Item& item, const std::string& name, const std::string& text)
+int MoveUnderName(const TrashDirectory& trash, const Item& item, const std::string& name, const std::string& path,
+                  std::time_t deletedAt)
 {
     struct stat taken;
     if (sys::fstatat(trash.files, name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
     std::string infoName = name + ".trashinfo";
-    if (int error = WriteInfoFile(trash, infoName, text))
+    if (int error = WriteInfoFile(trash, infoName, path, deletedAt))
         return error;
     if (sys::renameat2(item.parentFd, item.name.c_str(), trash.files, name.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
@@ -63,10 +63,10 @@ int MoveInto(const TrashDirectory& trash, const Item& item)
     std::string path;
     if (int error = OriginalPath(trash, item, &path))
         return error;
-    std::string text = TrashInfoText(path, std::time(nullptr));
+    std::time_t deletedAt = std::time(nullptr);
     std::string name = FirstTrashName(original);
     for (int attempt = 0; attempt < MostNameAttempts; ++attempt) {
-        int error = MoveUnderName(trash, item, name, text);
+        int error = MoveUnderName(trash, item, name, path, deletedAt);
         if (error != EEXIST)
             return error;
         name = TaggedTrashName(original, NextRandom());
