@@ -5,6 +5,8 @@
 // nothing they do.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 
 struct Look {
@@ -25,3 +27,17 @@ const Look& LookFor(const std::string& name);
 
 // Closes the held folder.
 void ForgetLook();
+
+// The statx answer for `folder` itself with `mask`. An O_PATH descriptor
+// pins one folder on one mount, so while `folder` is the held look's, its
+// identity and mount cannot change: they are asked once per look and kept
+// until the look is released. Any other descriptor is asked every time.
+int StatusOfFolder(int folder, unsigned mask, struct statx* status);
+
+// The existence test's lstat of the held look's entry, left for the move of
+// that same item to take instead of looking again. It serves once, and
+// only the entry `name` of `folder` while it is the held look's; any new
+// look, the same folder's included, drops it.
+void KeepFoundStatus(const Look& look, const struct stat& status);
+bool TakeFoundStatus(int folder, const std::string& name, struct stat* status);
+void DropFoundStatus();

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/linux/FolderPath.h"
+#include "platform/linux/Look.h"
 #include "platform/linux/Paths.h"
 #include "platform/linux/SystemCalls.h"
 #include "platform/linux/trash/Ancestry.h"
@@ -40,6 +41,29 @@ int PathOfFolder(int folder, FileIdentity identity, std::string* path)
     return 0;
 }
 
+// The held look's folder is asked once per look (see StatusOfFolder), so
+// every item and every match taken from it shares the one answer.
+int MountAndIdentityOfFolder(int folder, MountIdentity* mount, FileIdentity* id)
+{
+    struct statx status;
+    if (int error = StatusOfFolder(folder, MountAndIdentityMask, &status))
+        return error;
+    MountAndIdentityFrom(status, mount, id);
+    return 0;
+}
+
+// The existence test's lstat of this very entry in this very held folder
+// serves when nothing came between. A neighbour's change between that lstat
+// and now is the same as a change just after a second lstat, which the move
+// already has to meet: it renames with RENAME_NOREPLACE from the held folder,
+// so it fails for an entry gone and never replaces one.
+int StatusOfEntry(int folder, const std::string& name, struct stat* status)
+{
+    if (TakeFoundStatus(folder, name, status))
+        return 0;
+    return sys::fstatat(folder, name.c_str(), status, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 // The current folder and those above it are refused before anything else
@@ -49,14 +73,14 @@ int DescribeItem(int folder, const std::string& name, Item* item)
     item->name = name;
     item->parentFd = folder;
     struct stat status;
-    if (sys::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno;
+    if (int error = StatusOfEntry(folder, name, &status))
+        return error;
     item->identity = IdentityOf(status);
     item->isDirectory = S_ISDIR(status.st_mode);
     if (int error = RefuseBusyDirectory(*item))
         return error;
     FileIdentity parent;
-    if (int error = MountAndIdentityOf(folder, "", AT_EMPTY_PATH, &item->parentMount, &parent))
+    if (int error = MountAndIdentityOfFolder(folder, &item->parentMount, &parent))
         return error;
     if (int error = PathOfFolder(folder, parent, &item->parentPath))
         return error;

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,6 +203,22 @@ TEST_F(TrashTest, TrashesEveryMatchOfAWildcardInOneRequest)
     ASSERT_EQ(Recycle(Work("w*.log")), 0u);
     EXPECT_EQ(List(Trash("files")), (std::vector<std::string>{"w1.log", "w2.log"}));
     EXPECT_TRUE(Exists(Work("keep.txt")));
+}
+
+// What the held look's folder is, learnt once for the look, is that folder's
+// alone: an item handed over in another open folder is recorded where it is.
+TEST_F(TrashTest, AnItemInAnotherFolderThanTheLooksIsRecordedWhereItIs)
+{
+    mkdir(Work("looked").c_str(), 0700);
+    mkdir(Work("other").c_str(), 0700);
+    MakeFile(Work("looked/a"), "a");
+    MakeFile(Work("other/b"), "b");
+    ASSERT_EQ(Recycle(Work("looked/a")), 0u);
+    int other = open(Work("other").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(TrashItemIn(other, "b"), 0);
+    close(other);
+    ExpectTrashed("b", Work("other/b"), "b");
 }
 
 struct InjectedFault {
