@@ -25,6 +25,7 @@ struct HeldLook {
     unsigned folderMask = 0;
     std::optional<struct statx> folderStatus;  // of look.folder, for folderMask
     std::optional<struct stat> found;          // of look.name, until the move takes it
+    std::string current;                       // look.folder's path, by this turn's getcwd
 };
 
 HeldLook held;
@@ -93,7 +94,7 @@ std::string EntryName(int folder, std::string_view last, bool slashed)
     return name;
 }
 
-void Take(const std::string& name, const std::string& full)
+void Take(const std::string& name, const std::string& full, const std::string& current)
 {
     DropFoundStatus();
     std::string_view core(name);
@@ -124,6 +125,7 @@ void Take(const std::string& name, const std::string& full)
                                                            : EntryName(held.look.folder, last, slashed);
     held.full = full;
     held.taken = true;
+    held.current = !reachesFolder && folderText == "." ? current : std::string();
 }
 
 // A descriptor number alone could be another folder's once the held one is
@@ -135,9 +137,9 @@ bool IsHeldFolder(int folder)
 
 }  // namespace
 
-void TakeLook(const char* name, const std::string& full)
+void TakeLook(const char* name, const std::string& full, const std::string& current)
 {
-    Take(name, full);
+    Take(name, full, current);
 }
 
 // Only a full path can be the one a look was taken for; a relative name is
@@ -146,7 +148,7 @@ const Look& LookFor(const std::string& name)
 {
     if (!held.taken || held.full != name || name.empty() || name[0] != '/') {
         Release();
-        Take(name, name);
+        Take(name, name, std::string());
     }
     return held.look;
 }
@@ -190,4 +192,13 @@ bool TakeFoundStatus(int folder, const std::string& name, struct stat* status)
 void DropFoundStatus()
 {
     held.found.reset();
+}
+
+bool TakeCurrentFolderPath(int folder, std::string* path)
+{
+    bool serves = !held.current.empty() && IsHeldFolder(folder);
+    if (serves)
+        *path = held.current;
+    held.current.clear();
+    return serves;
 }

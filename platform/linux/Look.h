@@ -17,8 +17,9 @@ struct Look {
 
 // Looks at `name` as given, a relative one from the current folder itself
 // and never from its path's text, and holds the look for the full path
-// `full` that the full-path service gives for it.
-void TakeLook(const char* name, const std::string& full);
+// `full` that the full-path service gives for it. `current`, when not empty,
+// is the current folder as that service's getcwd has just named it.
+void TakeLook(const char* name, const std::string& full, const std::string& current);
 
 // The look held for `name` when it is the full path of the last look taken;
 // otherwise a fresh look at `name`, held in its place. Consecutive names in
@@ -41,3 +42,10 @@ int StatusOfFolder(int folder, unsigned mask, struct statx* status);
 void KeepFoundStatus(const Look& look, const struct stat& status);
 bool TakeFoundStatus(int folder, const std::string& name, struct stat* status);
 void DropFoundStatus();
+
+// The path this turn's getcwd gave for the held look's folder, when that
+// folder is the current folder, opened as ".". The program never changes its
+// current folder, so the two are one folder on one mount, and getcwd prints
+// the path the kernel gives it, as its /proc link would. It serves once:
+// the next move, and any new look, ask for the path again.
+bool TakeCurrentFolderPath(int folder, std::string* path);

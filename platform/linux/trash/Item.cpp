@@ -25,9 +25,17 @@ struct KnownFolder {
 };
 KnownFolder lastFolder;
 
-int PathOfFolder(int folder, FileIdentity identity, std::string* path)
+// A path that this turn's getcwd gave for the held current folder (named)
+// serves as it is: it is the kernel's name for the folder now, which the
+// lstat below would only confirm of an older answer. A folder renamed since
+// that getcwd is renamed after the look, as it could be just after the lstat.
+int PathOfFolder(int folder, FileIdentity identity, bool named, std::string* path)
 {
     struct stat status;
+    if (named) {
+        lastFolder = {identity, *path};
+        return 0;
+    }
     if (!lastFolder.path.empty() && lastFolder.identity == identity &&
         sys::fstatat(AT_FDCWD, lastFolder.path.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
         IdentityOf(status) == identity) {
@@ -72,6 +80,8 @@ int DescribeItem(int folder, const std::string& name, Item* item)
 {
     item->name = name;
     item->parentFd = folder;
+    // What this turn's getcwd said serves this item alone, however it ends.
+    bool named = TakeCurrentFolderPath(folder, &item->parentPath);
     struct stat status;
     if (int error = StatusOfEntry(folder, name, &status))
         return error;
@@ -82,7 +92,7 @@ int DescribeItem(int folder, const std::string& name, Item* item)
     FileIdentity parent;
     if (int error = MountAndIdentityOfFolder(folder, &item->parentMount, &parent))
         return error;
-    if (int error = PathOfFolder(folder, parent, &item->parentPath))
+    if (int error = PathOfFolder(folder, parent, named, &item->parentPath))
         return error;
     item->path = JoinPath(item->parentPath, name);
     if (int error = LoadAncestry(folder, parent, &item->parent))
