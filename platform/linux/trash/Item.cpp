@@ -25,26 +25,29 @@ struct KnownFolder {
 };
 KnownFolder lastFolder;
 
-// A path that this turn's getcwd gave for the held current folder (named)
-// serves as it is: it is the kernel's name for the folder now, which the
-// lstat below would only confirm of an older answer. A folder renamed since
-// that getcwd is renamed after the look, as it could be just after the lstat.
-int PathOfFolder(int folder, FileIdentity identity, bool named, std::string* path)
+bool LastPathLeadsTo(FileIdentity identity, std::string* path)
 {
     struct stat status;
-    if (named) {
-        lastFolder = {identity, *path};
-        return 0;
+    if (lastFolder.path.empty() || lastFolder.identity != identity ||
+        sys::fstatat(AT_FDCWD, lastFolder.path.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        IdentityOf(status) != identity)
+        return false;
+    *path = lastFolder.path;
+    return true;
+}
+
+// A path that this turn's getcwd gave for the held current folder (named)
+// serves as it is: it is the kernel's name for the folder now, which the
+// lstat of the last path would only confirm of an older answer. A folder
+// renamed since that getcwd is renamed after the look, as it could be just
+// after the lstat.
+int PathOfFolder(int folder, FileIdentity identity, bool named, std::string* path)
+{
+    if (!named && !LastPathLeadsTo(identity, path)) {
+        lastFolder = KnownFolder();
+        if (int error = FolderPathOf(folder, path))
+            return error;
     }
-    if (!lastFolder.path.empty() && lastFolder.identity == identity &&
-        sys::fstatat(AT_FDCWD, lastFolder.path.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        IdentityOf(status) == identity) {
-        *path = lastFolder.path;
-        return 0;
-    }
-    lastFolder = KnownFolder();
-    if (int error = FolderPathOf(folder, path))
-        return error;
     lastFolder = {identity, *path};
     return 0;
 }
