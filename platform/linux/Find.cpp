@@ -20,10 +20,13 @@ struct Search {};
 
 // The first match is enough to tell that something exists, so a pattern
 // over a large folder is tested without holding its matches.
-// The entry is looked for in the folder that the look at the name holds.
+// The entry is looked for in the folder that the look at the name holds, and
+// what lstat said of it is left in the look for the move of that entry.
 int FindEntry(const char* name)
 {
     const Look& look = LookFor(name);
+    // An earlier test's status is no answer of this one, whatever it finds.
+    DropFoundStatus();
     NameDenotes denotes;
     if (int error = WhatNameDenotes(name, look, &denotes))
         return error;
@@ -32,7 +35,10 @@ int FindEntry(const char* name)
         std::string found;
         return FirstMatch(look.folder, look.name, &found, &status);
     }
-    return sys::fstatat(look.folder, look.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    if (sys::fstatat(look.folder, look.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    KeepFoundStatus(look, status);
+    return 0;
 }
 
 Search* NewSearch(const char* name, int* error)

@@ -60,7 +60,8 @@ bool IsMissing(int error)
 }
 
 // "." and ".." name the directory they reach, so the whole name is resolved.
-int ResolveEntry(std::string_view name, std::string* full)
+// A name without a folder part is joined to the current folder itself.
+int ResolveEntry(std::string_view name, std::string* full, std::string* current)
 {
     std::string_view last = LastComponent(name);
     bool reachesDirectory = last == "." || last == "..";
@@ -72,6 +73,8 @@ int ResolveEntry(std::string_view name, std::string* full)
     if (error)
         return error;
     *full = reachesDirectory ? real : JoinPath(real, last);
+    if (directory.empty())
+        *current = real;
     return 0;
 }
 
@@ -86,19 +89,26 @@ bool ReachesDirectory(const char* name)
 // Trailing slashes are dropped when the name reaches a directory ("dir/", or
 // "link/" for a link to one, which names the link itself). Otherwise one is
 // kept, so that "file/" names nothing, as it does for the kernel.
-int AbsolutePathOf(const char* name, std::string* full)
+int AbsolutePathOf(const char* name, std::string* full, std::string* current)
 {
+    current->clear();
     std::string_view core(name);
     if (core.empty())
         return ENOENT;
     while (core.size() > 1 && core.back() == '/')
         core.remove_suffix(1);
     bool slashed = core.size() < std::strlen(name);
-    if (int error = ResolveEntry(core, full))
+    if (int error = ResolveEntry(core, full, current))
         return error;
     if (slashed && !ReachesDirectory(name))
         *full += '/';
     return 0;
+}
+
+int AbsolutePathOf(const char* name, std::string* full)
+{
+    std::string current;
+    return AbsolutePathOf(name, full, &current);
 }
 
 namespace {
@@ -109,9 +119,10 @@ namespace {
 int FullPathAndLook(const char* name, std::string* full)
 {
     try {
-        if (int error = AbsolutePathOf(name, full))
+        std::string current;
+        if (int error = AbsolutePathOf(name, full, &current))
             return error;
-        TakeLook(name, *full);
+        TakeLook(name, *full, current);
         return 0;
     } catch (const std::bad_alloc&) {
         return ENOMEM;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "platform/linux/FolderPath.h"
 #include "platform/linux/Paths.h"
@@ -21,6 +22,10 @@ struct HeldLook {
     // when the folder may not serve another name.
     std::string folder;
     bool taken = false;
+    unsigned folderMask = 0;
+    std::optional<struct statx> folderStatus;  // of look.folder, for folderMask
+    std::optional<struct stat> found;          // of look.name, until the move takes it
+    std::string current;                       // look.folder's path, by this turn's getcwd
 };
 
 HeldLook held;
@@ -89,8 +94,9 @@ std::string EntryName(int folder, std::string_view last, bool slashed)
     return name;
 }
 
-void Take(const std::string& name, const std::string& full)
+void Take(const std::string& name, const std::string& full, const std::string& current)
 {
+    DropFoundStatus();
     std::string_view core(name);
     while (core.size() > 1 && core.back() == '/')
         core.remove_suffix(1);
@@ -119,13 +125,21 @@ void Take(const std::string& name, const std::string& full)
                                                            : EntryName(held.look.folder, last, slashed);
     held.full = full;
     held.taken = true;
+    held.current = !reachesFolder && folderText == "." ? current : std::string();
+}
+
+// A descriptor number alone could be another folder's once the held one is
+// closed; it is the look's while the look holds it open.
+bool IsHeldFolder(int folder)
+{
+    return held.taken && held.look.error == 0 && folder >= 0 && folder == held.look.folder;
 }
 
 }  // namespace
 
-void TakeLook(const char* name, const std::string& full)
+void TakeLook(const char* name, const std::string& full, const std::string& current)
 {
-    Take(name, full);
+    Take(name, full, current);
 }
 
 // Only a full path can be the one a look was taken for; a relative name is
@@ -134,7 +148,7 @@ const Look& LookFor(const std::string& name)
 {
     if (!held.taken || held.full != name || name.empty() || name[0] != '/') {
         Release();
-        Take(name, name);
+        Take(name, name, std::string());
     }
     return held.look;
 }
@@ -142,4 +156,49 @@ const Look& LookFor(const std::string& name)
 void ForgetLook()
 {
     Release();
+}
+
+int StatusOfFolder(int folder, unsigned mask, struct statx* status)
+{
+    if (IsHeldFolder(folder) && held.folderStatus && held.folderMask == mask) {
+        *status = *held.folderStatus;
+        return 0;
+    }
+    if (sys::statx(folder, "", AT_EMPTY_PATH, mask, status) != 0)
+        return errno;
+    if (IsHeldFolder(folder)) {
+        held.folderStatus = *status;
+        held.folderMask = mask;
+    }
+    return 0;
+}
+
+void KeepFoundStatus(const Look& look, const struct stat& status)
+{
+    DropFoundStatus();
+    if (&look == &held.look && IsHeldFolder(look.folder))
+        held.found = status;
+}
+
+bool TakeFoundStatus(int folder, const std::string& name, struct stat* status)
+{
+    bool serves = held.found && IsHeldFolder(folder) && name == held.look.name;
+    if (serves)
+        *status = *held.found;
+    DropFoundStatus();
+    return serves;
+}
+
+void DropFoundStatus()
+{
+    held.found.reset();
+}
+
+bool TakeCurrentFolderPath(int folder, std::string* path)
+{
+    bool serves = !held.current.empty() && IsHeldFolder(folder);
+    if (serves)
+        *path = held.current;
+    held.current.clear();
+    return serves;
 }

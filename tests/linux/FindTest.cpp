@@ -1,11 +1,15 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 
 #include "platform/Platform.h"
+#include "platform/linux/Look.h"
 #include "platform/linux/SystemCalls.h"
+#include "platform/linux/trash/Trash.h"
 #include "tests/linux/TempHome.h"
 
 namespace {
@@ -106,6 +110,59 @@ TEST_F(NamedItemsTest, AMoveWithoutAnExistenceTestOfItsOwnLooksAgain)
     ASSERT_EQ(Recycle(Work("a*")), 0u);
     ASSERT_EQ(Recycle(Work("a*")), 0u);
     EXPECT_EQ(List(Trash("files")), (std::vector<std::string>{"a*", "apple", "banana"}));
+}
+
+// The existence test leaves its lstat for the move of the same entry, and
+// for that move only. Here it is the lstat of the current folder, which is
+// then renamed away (the process still in it) and replaced by a plain file:
+// a status that served anything but its own move would refuse that file as
+// the busy current folder.
+TEST_F(NamedItemsTest, TheExistenceTestsStatusServesItsOwnMoveOnly)
+{
+    const std::string moved = root_ + "/work.moved";
+    const std::string plain = root_ + "/plain";
+    const std::string elsewhere = root_ + "/elsewhere";
+    const struct {
+        const char* title;
+        std::function<DWORD()> move;
+    } rows[] = {
+        {"a later look", [&] {
+             char full[MAX_PATH];
+             GetFullPathNameA(work_.c_str(), sizeof full, full, nullptr);
+             return Recycle(work_);
+         }},
+        {"a second move", [&] {
+             Recycle(work_);
+             return Recycle(work_);
+         }},
+        {"a later existence test that fails", [&] {
+             FailSystemCall(SystemCall::Fstatat, 1, EIO);
+             Finds(work_);
+             return Recycle(work_);
+         }},
+        {"another name in the folder", [&] {
+             MakeFile(plain);
+             return static_cast<DWORD>(TrashItemIn(LookFor(work_).folder, "plain"));
+         }},
+        {"that name in another folder", [&] {
+             mkdir(elsewhere.c_str(), 0700);
+             MakeFile(elsewhere + "/work");
+             int folder = open(elsewhere.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+             DWORD result = static_cast<DWORD>(TrashItemIn(folder, "work"));
+             close(folder);
+             return result;
+         }},
+    };
+    for (const auto& row : rows) {
+        ForgetLook();
+        ASSERT_TRUE(Finds(work_)) << row.title;
+        ASSERT_EQ(std::rename(work_.c_str(), moved.c_str()), 0) << row.title;
+        MakeFile(work_);
+        EXPECT_EQ(row.move(), 0u) << row.title;
+        std::remove(work_.c_str());
+        ASSERT_EQ(std::rename(moved.c_str(), work_.c_str()), 0) << row.title;
+    }
+    EXPECT_EQ(List(Trash("info")).size(), 5u);
 }
 
 // When the name itself cannot be looked up, neither service falls back on

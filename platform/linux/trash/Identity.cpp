@@ -70,14 +70,19 @@ bool IsSameMount(const MountIdentity& one, const MountIdentity& other)
 int MountAndIdentityOf(int dir, const char* path, int flags, MountIdentity* mount, FileIdentity* id)
 {
     struct statx status;
-    if (sys::statx(dir, path, flags, STATX_INO | STATX_MNT_ID, &status) != 0)
+    if (sys::statx(dir, path, flags, MountAndIdentityMask, &status) != 0)
         return errno;
+    MountAndIdentityFrom(status, mount, id);
+    return 0;
+}
+
+void MountAndIdentityFrom(const struct statx& status, MountIdentity* mount, FileIdentity* id)
+{
     dev_t device = makedev(status.stx_dev_major, status.stx_dev_minor);
     mount->hasId = (status.stx_mask & STATX_MNT_ID) != 0;
     mount->id = status.stx_mnt_id;
     mount->device = device;
     *id = {device, status.stx_ino};
-    return 0;
 }
 
 int IsTopOfItsMount(int fd, bool* top)

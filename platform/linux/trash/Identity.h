@@ -47,6 +47,10 @@ bool IsSameMount(const MountIdentity& one, const MountIdentity& other);
 // for `dir` itself.
 int MountAndIdentityOf(int dir, const char* path, int flags, MountIdentity* mount, FileIdentity* id);
 
+// What statx asks for the two, and how its answer gives them.
+constexpr unsigned MountAndIdentityMask = STATX_INO | STATX_MNT_ID;
+void MountAndIdentityFrom(const struct statx& status, MountIdentity* mount, FileIdentity* id);
+
 // Whether the folder open as `fd` is the top of the mount it is reached
 // through; true where the kernel cannot tell, as before mount ids.
 int IsTopOfItsMount(int fd, bool* top);

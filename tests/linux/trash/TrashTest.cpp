@@ -1,12 +1,17 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <regex>
 
 #include "platform/Platform.h"
 #include "platform/linux/LastError.h"
+#include "platform/linux/Look.h"
+#include "platform/linux/Paths.h"
 #include "platform/linux/SystemCalls.h"
 #include "platform/linux/trash/Barrier.h"
 #include "platform/linux/trash/KnownTrashes.h"
@@ -202,6 +207,74 @@ TEST_F(TrashTest, TrashesEveryMatchOfAWildcardInOneRequest)
     ASSERT_EQ(Recycle(Work("w*.log")), 0u);
     EXPECT_EQ(List(Trash("files")), (std::vector<std::string>{"w1.log", "w2.log"}));
     EXPECT_TRUE(Exists(Work("keep.txt")));
+}
+
+// What the held look's folder is, learnt once for the look, is that folder's
+// alone: an item handed over in another open folder is recorded where it is.
+TEST_F(TrashTest, AnItemInAnotherFolderThanTheLooksIsRecordedWhereItIs)
+{
+    mkdir(Work("looked").c_str(), 0700);
+    mkdir(Work("other").c_str(), 0700);
+    MakeFile(Work("looked/a"), "a");
+    MakeFile(Work("other/b"), "b");
+    ASSERT_EQ(Recycle(Work("looked/a")), 0u);
+    int other = open(Work("other").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(TrashItemIn(other, "b"), 0);
+    close(other);
+    ExpectTrashed("b", Work("other/b"), "b");
+}
+
+// The path that the full-path service's getcwd gave for the current folder
+// serves as the path of the look's folder when that folder is the current
+// one, opened as ".", and for the one move that follows: here it would
+// record each item in the wrong folder.
+TEST_F(TrashTest, TheTurnsCurrentFolderPathServesItsOwnLookAndMoveOnly)
+{
+    const std::string moved = root_ + "/work.moved";
+    auto fullPathOf = [](const char* name) {
+        char full[MAX_PATH];
+        GetFullPathNameA(name, sizeof full, full, nullptr);
+    };
+    const struct {
+        const char* title;
+        std::function<std::string()> trash;  // where the item was
+    } rows[] = {
+        {"a look at another folder", [&] {
+             mkdir(Work("sub").c_str(), 0700);
+             MakeFile(Work("sub/a"), "x");
+             TakeLook("sub/a", Work("sub/a"), work_);
+             EXPECT_EQ(Recycle(Work("sub/a")), 0u);
+             return Work("sub/a");
+         }},
+        {"another open folder", [&] {
+             MakeFile(Work("b0"), "x");
+             fullPathOf("b0");
+             mkdir(Work("other").c_str(), 0700);
+             MakeFile(Work("other/b"), "x");
+             int other = open(Work("other").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+             EXPECT_EQ(TrashItemIn(other, "b"), 0);
+             close(other);
+             return Work("other/b");
+         }},
+        {"a second move, after one that failed", [&] {
+             MakeFile(Work("c"), "x");
+             fullPathOf("c");
+             FailSystemCall(SystemCall::Fstatat, 1, EIO);
+             EXPECT_EQ(Recycle(Work("c")), static_cast<DWORD>(EIO));
+             EXPECT_EQ(std::rename(work_.c_str(), moved.c_str()), 0);
+             EXPECT_EQ(Recycle(Work("c")), 0u);
+             EXPECT_EQ(std::rename(moved.c_str(), work_.c_str()), 0);
+             return moved + "/c";
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.title);
+        ForgetLook();
+        std::string original = row.trash();
+        std::string name(LastComponent(original));
+        ExpectTrashed(name, original, "x");
+    }
 }
 
 struct InjectedFault {
