@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/linux/FullPath.h"
 #include "platform/linux/SystemCalls.h"
@@ -61,8 +62,11 @@ struct Target {
 };
 
 // What a preparing thread made for one upcoming name. The thread writes
-// it until its task is done; the turns read it only after.
+// it until its task is done; the turns read it only after. Each is used
+// again for a later name, so that its text keeps the room it has and no
+// turn frees what a thread allocated.
 struct Preparation {
+    PreparingTask task;
     const char* name = nullptr;
     std::shared_ptr<const Target> target;
     std::string path;      // the full path its turn will have; empty when none is foreseen
@@ -75,8 +79,7 @@ struct Preparation {
 // One upcoming name, what is being made for it, and its write-out, which
 // the turns start and wait for.
 struct Upcoming {
-    std::shared_ptr<Preparation> made;
-    std::shared_ptr<PreparingTask> task;
+    std::unique_ptr<Preparation> made;
     bool started = false;
     uint64_t ticket = 0;
     bool settled = false;  // its barrier has been waited for
@@ -84,6 +87,7 @@ struct Upcoming {
 
 std::deque<Upcoming> window;
 std::optional<Upcoming> turn;
+std::vector<std::unique_ptr<Preparation>> spare;  // done with, to be used again
 size_t nextName = 0;  // the argument the window goes on from
 std::shared_ptr<const Target> target;
 
@@ -124,7 +128,7 @@ size_t WindowSize(BarrierKind kind)
 // must never meet a descriptor that another file has since taken.
 void Drop(Upcoming* upcoming)
 {
-    AwaitPreparing(*upcoming->task);
+    AwaitPreparing(upcoming->made->task);
     Preparation& made = *upcoming->made;
     if (made.fd < 0)
         return;
@@ -132,6 +136,22 @@ void Drop(Upcoming* upcoming)
         FinishWriteOut(made.fd, made.kind, upcoming->ticket);
     sys::close(made.fd);
     made.fd = -1;
+}
+
+// A preparation whose task is done, and whose descriptor is closed or
+// handed over, is kept for a later name; as many as a window holds are
+// enough. Its trash is let go, so that no duplicate stays open for it.
+void Recycle(Upcoming* upcoming)
+{
+    upcoming->made->target = nullptr;
+    if (spare.size() < WindowFor(BarrierKind::Flush))
+        spare.push_back(std::move(upcoming->made));
+}
+
+void Retire(Upcoming* upcoming)
+{
+    Drop(upcoming);
+    Recycle(upcoming);
 }
 
 // The full path the turn will have, by the same resolution; none for a
@@ -155,7 +175,7 @@ bool Foresee(const Target& trash, const std::string& path, std::string* infoPath
         return false;
     if (path.compare(0, trash.topdir.size(), trash.topdir) != 0)
         return false;
-    *infoPath = InfoPathOf(trash.topdir, path);
+    infoPath->assign(InfoPathOf(trash.topdir, path));
     return true;
 }
 
@@ -164,7 +184,7 @@ bool Foresee(const Target& trash, const std::string& path, std::string* infoPath
 void Prepare(Preparation* made)
 {
     try {
-        made->path = ForeseenPath(made->name);
+        made->path.assign(ForeseenPath(made->name));
         if (made->path.empty() || !Foresee(*made->target, made->path, &made->infoPath))
             return;
         std::string text = TrashInfoText(made->infoPath, std::time(nullptr));
@@ -179,13 +199,26 @@ void Prepare(Preparation* made)
     }
 }
 
+std::unique_ptr<Preparation> FreshPreparation()
+{
+    if (spare.empty())
+        return std::make_unique<Preparation>();
+    std::unique_ptr<Preparation> made = std::move(spare.back());
+    spare.pop_back();
+    made->path.clear();
+    made->infoPath.clear();
+    made->fd = -1;
+    return made;
+}
+
 void Queue(const char* name)
 {
     Upcoming upcoming;
-    upcoming.made = std::make_shared<Preparation>();
-    upcoming.made->name = name;
-    upcoming.made->target = target;
-    upcoming.task = QueuePreparing([made = upcoming.made] { Prepare(made.get()); });
+    upcoming.made = FreshPreparation();
+    Preparation* made = upcoming.made.get();
+    made->name = name;
+    made->target = target;
+    QueuePreparing(&made->task, [made] { Prepare(made); });
     window.push_back(std::move(upcoming));
 }
 
@@ -201,7 +234,7 @@ void StartWriteOutOf(Upcoming* upcoming)
 
 bool Finished(const Upcoming& upcoming)
 {
-    return upcoming.task->done.load(std::memory_order_acquire);
+    return upcoming.made->task.done.load(std::memory_order_acquire);
 }
 
 // The write-outs of the files the threads have finished are started and
@@ -252,7 +285,7 @@ void FollowUnforeseen(const std::string& path)
         return;
     nextName = position;
     for (Upcoming& passed : window)
-        Drop(&passed);
+        Retire(&passed);
     window.clear();
 }
 
@@ -261,7 +294,7 @@ void FollowUnforeseen(const std::string& path)
 std::deque<Upcoming>::iterator Foreseen(const std::string& path)
 {
     for (auto upcoming = window.begin(); upcoming != window.end(); ++upcoming) {
-        AwaitPreparing(*upcoming->task);
+        AwaitPreparing(upcoming->made->task);
         if (upcoming->made->path == path)
             return upcoming;
     }
@@ -290,7 +323,7 @@ void BeginTurn(const std::string& path)
         FollowUnforeseen(path);
     } else {
         for (auto passed = window.begin(); passed != found; ++passed)
-            Drop(&*passed);
+            Retire(&*passed);
         turn = std::move(*found);
         window.erase(window.begin(), found + 1);
     }
@@ -340,13 +373,15 @@ int PreparedInfoFor(const TrashDirectory& trash, const std::string& infoPath)
 
 void HandOverPreparedInfo()
 {
+    if (turn)
+        Recycle(&*turn);
     turn.reset();
 }
 
 void DropPreparedInfo()
 {
     if (turn)
-        Drop(&*turn);
+        Retire(&*turn);
     turn.reset();
 }
 
@@ -354,8 +389,9 @@ void ForgetPreparedInfo()
 {
     DropPreparedInfo();
     for (Upcoming& upcoming : window)
-        Drop(&upcoming);
+        Retire(&upcoming);
     window.clear();
+    spare.clear();
     nextName = 0;
     target = nullptr;
     RecordUpcomingNames(0, nullptr);

@@ -17,7 +17,7 @@ struct Queue {
     std::mutex lock;
     std::condition_variable queued;  // the threads wait for work
     std::condition_variable done;    // a turn waits for its task
-    std::deque<std::shared_ptr<PreparingTask>> tasks;
+    std::deque<PreparingTask*> tasks;  // each lives until it is done
     int waiting = 0;  // threads waiting for work, which must be woken
     int busy = 0;     // threads doing a task
 };
@@ -32,7 +32,7 @@ void Run(Queue* queue)
         queue->queued.wait(held, [queue] { return !queue->tasks.empty(); });
         --queue->waiting;
         ++queue->busy;
-        std::shared_ptr<PreparingTask> task = std::move(queue->tasks.front());
+        PreparingTask* task = queue->tasks.front();
         queue->tasks.pop_front();
         held.unlock();
         std::function<void()> work = std::move(task->work);
@@ -72,14 +72,14 @@ bool onCallersThread = false;
 
 }  // namespace
 
-std::shared_ptr<PreparingTask> QueuePreparing(std::function<void()> work)
+void QueuePreparing(PreparingTask* task, std::function<void()> work)
 {
-    auto task = std::make_shared<PreparingTask>();
+    task->done = false;
     Queue* queue = onCallersThread ? nullptr : Started();
     if (queue == nullptr) {
         work();
         task->done = true;
-        return task;
+        return;
     }
     task->work = std::move(work);
     std::lock_guard<std::mutex> held(queue->lock);
@@ -87,7 +87,6 @@ std::shared_ptr<PreparingTask> QueuePreparing(std::function<void()> work)
     // Only a waiting thread needs the wake-up, which costs a system call.
     if (queue->waiting > 0)
         queue->queued.notify_one();
-    return task;
 }
 
 void AwaitPreparing(PreparingTask& task)

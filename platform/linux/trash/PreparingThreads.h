@@ -5,16 +5,16 @@
 
 #include <atomic>
 #include <functional>
-#include <memory>
 
 struct PreparingTask {
     std::function<void()> work;
     std::atomic<bool> done{false};
 };
 
-// Hands `work` to the preparing threads. Where no thread can be started,
-// the work is done at once, here.
-std::shared_ptr<PreparingTask> QueuePreparing(std::function<void()> work);
+// Hands `work` to the preparing threads as `task`, which must live until
+// it is done and may then be handed over again. Where no thread can be
+// started, the work is done at once, here.
+void QueuePreparing(PreparingTask* task, std::function<void()> work);
 
 // Waits until `task` has been done; what it wrote is the caller's then.
 void AwaitPreparing(PreparingTask& task);
